@@ -1,0 +1,159 @@
+#include "direction/targets.h"
+
+#include "direction/timeline.h"
+#include "host/configured_size.h"
+#include "host/gl_entry_points.h"
+#include "host/platform.h"
+#include "host/programs.h"
+
+extern "C" const unsigned char text_atlas_a[];
+extern "C" const unsigned char text_atlas_b[];
+
+RenderTargets render_targets;
+const unsigned char* atlas_a_pixels = text_atlas_a;
+const unsigned char* atlas_b_pixels = text_atlas_b;
+
+namespace {
+
+void set_linear_filters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
+GLuint upload_atlas(const unsigned char* pixels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    set_linear_filters();
+    // The legacy clamp (not clamp-to-edge): samples past an edge mix in the transparent border.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    return texture;
+}
+
+// A colour texture of the given size, bound, with no initial data.
+GLuint new_colour_texture(GLsizei width, GLsizei height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    set_linear_filters();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    return texture;
+}
+
+GLuint new_framebuffer() {
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    return framebuffer;
+}
+
+const GLenum colour_attachment0[] = {GL_COLOR_ATTACHMENT0};
+
+// The rectangle covering the viewport. A pass whose program has no source yet draws
+// nothing rather than falling back to the fixed-function colour.
+void full_screen_rectangle(GLuint program) {
+    if (program != 0) glRects(-1, -1, 1, 1);
+}
+
+}  // namespace
+
+bool targets_init() {
+    RenderTargets& r = render_targets;
+    const GLsizei w = configured_size.width;
+    const GLsizei h = configured_size.height;
+
+    r.atlas_a = upload_atlas(atlas_a_pixels);
+    r.atlas_b = upload_atlas(atlas_b_pixels);
+
+    r.scene_framebuffer = new_framebuffer();
+    r.scene_colour = new_colour_texture(w, h);
+    gl.glGenRenderbuffers(1, &r.scene_depth);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, r.scene_depth);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, w, h);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, r.scene_depth);
+    gl.glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, r.scene_colour, 0);
+    gl.glDrawBuffers(1, colour_attachment0);
+    if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        window_close(&demo_window);
+        platform_message(nullptr, "GL Framebuffer", "error", MessageIcon::warning);
+        return false;
+    }
+
+    r.glow_framebuffer = new_framebuffer();
+    r.glow_colour = new_colour_texture(w / 4, h / 4);
+    gl.glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, r.glow_colour, 0);
+    gl.glDrawBuffers(1, colour_attachment0);
+    return true;
+}
+
+void scene_pass(GLuint program, float scene_time) {
+    const int w = configured_size.width;
+    const int h = configured_size.height;
+    gl.glUseProgram(program);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, render_targets.scene_framebuffer);
+    gl.glUniform3f(0, static_cast<float>(w), static_cast<float>(h), 0.f);
+    gl.glUniform1f(1, scene_time);
+    glDisable(GL_BLEND);
+    full_screen_rectangle(program);
+}
+
+void blur_pass() {
+    // The viewport stays at the full size; only the glow target's own area is drawn.
+    const GLuint program = program_names[PROGRAM_BLUR];
+    gl.glUseProgram(program);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, render_targets.glow_framebuffer);
+    gl.glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, render_targets.scene_colour);
+    gl.glUniform3f(0, static_cast<float>(configured_size.width / 4),
+                   static_cast<float>(configured_size.height / 4), 0.f);
+    full_screen_rectangle(program);
+}
+
+void composite_pass() {
+    const GLuint program = program_names[PROGRAM_BLOOM_COPYBUFFER];
+    gl.glUseProgram(program);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, render_targets.scene_colour);
+    gl.glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, render_targets.glow_colour);
+    gl.glUniform3f(0, static_cast<float>(configured_size.width),
+                   static_cast<float>(configured_size.height), 0.f);
+    glDisable(GL_BLEND);
+    full_screen_rectangle(program);
+}
+
+void overlay_pass(float t) {
+    // Blended over the window, which stays bound from the composite pass.
+    const GLuint program = program_names[PROGRAM_WRITER];
+    gl.glUseProgram(program);
+    gl.glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, render_targets.atlas_a);
+    gl.glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, render_targets.atlas_b);
+    gl.glUniform3f(0, static_cast<float>(configured_size.width),
+                   static_cast<float>(configured_size.height), 0.f);
+    gl.glUniform1f(1, t);
+    gl.glUniform1f(2, fade_level(t));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    full_screen_rectangle(program);
+}
+
+void frame_passes(float t) {
+    // The scene time is formed in single precision.
+    const float scene_time = scene_time_offset(t) + t;
+    scene_pass(scene_for_time(t), scene_time);
+    blur_pass();
+    composite_pass();
+    overlay_pass(t);
+}
+
+void frame_draw(float t) {
+    frame_passes(t);
+    platform_present();
+}

@@ -1,0 +1,38 @@
+// The textures and framebuffers of the show, and the four passes of every frame.
+#pragma once
+
+#include "host/gl.h"
+
+struct RenderTargets {
+    GLuint atlas_a;
+    GLuint atlas_b;
+    GLuint scene_framebuffer;
+    GLuint scene_colour;
+    GLuint scene_depth;
+    GLuint glow_framebuffer;
+    GLuint glow_colour;
+};
+
+extern RenderTargets render_targets;
+
+// The two atlas pictures uploaded by targets_init (1024 x 1024 RGBA each).
+extern const unsigned char* atlas_a_pixels;
+extern const unsigned char* atlas_b_pixels;
+
+// Creates the atlas textures and both targets at the configured size. When the scene
+// target is incomplete it closes the window, shows "GL Framebuffer" and returns false.
+bool targets_init();
+
+// The four passes one by one, for tools that time or replace them. The writer takes the
+// demo time t; the scene program its own scene time.
+void scene_pass(GLuint program, float scene_time);
+void blur_pass();
+void composite_pass();
+void overlay_pass(float t);
+
+// The four passes for demo time t, without presenting. A scene with no program yet
+// leaves the scene target as it was.
+void frame_passes(float t);
+
+// The passes for demo time t, then the swap.
+void frame_draw(float t);

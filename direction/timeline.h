@@ -1,0 +1,24 @@
+// The direction of the show: for a demo time, which scene draws, at which scene time,
+// and how far the picture is faded to black. Pure functions of their arguments.
+#pragma once
+
+#include "host/gl.h"
+
+enum Scene {
+    SCENE_MANDELBOX_LIGHTS,
+    SCENE_MANDELBOX_FLY,
+    SCENE_SPHEREGRID_LIGHTS,
+    SCENE_SPHERICAL_SLICING_INTERLEAVE,
+    SCENE_COUNT
+};
+
+extern const char* const scene_names[SCENE_COUNT];
+
+Scene scene_index_for_time(float t);
+
+// The scene program for t (a program name; 0 while that scene has no program).
+GLuint scene_for_time(float t);
+
+float scene_time_offset(float t);
+float fade_level(float t);
+float fade_pulse(float a, float b, float c, float t);

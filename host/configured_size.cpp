@@ -1,0 +1,31 @@
+#include "host/configured_size.h"
+
+#include <cstring>
+#include <string>
+
+ConfiguredSize configured_size;
+
+int32_t decimal_to_int32(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    // Accumulate in 64 bits and stop growing once past the limit, so nothing overflows.
+    const int64_t limit = negative ? int64_t{INT32_MAX} + 1 : int64_t{INT32_MAX};
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (value <= limit) value = value * 10 + (*p - '0');
+    }
+    if (value > limit) value = limit;
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+ConfiguredSize size_from_command_line(const char* command_line) {
+    ConfiguredSize size;
+    const char* x = std::strchr(command_line, 'x');
+    if (x == nullptr) return size;
+    const std::string width_text(command_line, x);
+    size.width = decimal_to_int32(width_text.c_str());
+    size.height = decimal_to_int32(x + 1);
+    return size;
+}

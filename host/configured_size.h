@@ -1,0 +1,18 @@
+// The configured size: written once from the command line before the window opens.
+#pragma once
+
+#include <cstdint>
+
+struct ConfiguredSize {
+    int32_t width = 1920;
+    int32_t height = 1080;
+};
+
+extern ConfiguredSize configured_size;
+
+// Decimal text to a signed 32-bit integer: leading white space, one optional sign, digits
+// up to the first non-digit; no digits give 0 and values beyond the range saturate.
+int32_t decimal_to_int32(const char* text);
+
+// "WxH" split at the first lower-case x; without an x the default 1920 by 1080.
+ConfiguredSize size_from_command_line(const char* command_line);

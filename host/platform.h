@@ -1,0 +1,31 @@
+// What the show needs from a platform. Each platform file (platform_sdl.cpp,
+// platform_win32.cpp) provides all of it, and only the control flow in show.cpp calls
+// it, together with window_init and window_close of demo_window.h.
+#pragma once
+
+#include "host/demo_window.h"
+
+// The program's own module handle (null where the platform has none).
+void* platform_instance();
+
+// A Yes/No question; anything but Yes (no answer, or no way to ask) counts as No.
+bool platform_ask_yes_no(const char* text, const char* caption);
+
+enum class MessageIcon { none, warning };
+
+// A blocking message box; owner is a DemoWindow.window or null. Where no box can be
+// shown the text goes to stderr; on Linux it always goes to stderr as well.
+void platform_message(void* owner, const char* text, const char* caption, MessageIcon icon);
+
+// Handles every pending window message. Returns true when a quit request was among them.
+bool platform_drain_messages();
+
+// Presents the finished back buffer of demo_window.
+void platform_present();
+
+// Address of an OpenGL function of the current context, or null.
+void* platform_gl_lookup(const char* name);
+
+// False when the current context cannot run the show: it must be OpenGL 4.4 or later with
+// the compatibility profile. Needed where lookups never return null for unknown names.
+bool platform_gl_context_suitable();

@@ -1,0 +1,68 @@
+#include "host/show.h"
+
+#include <string>
+
+#include "audio/clock.h"
+#include "audio/voice.h"
+#include "direction/targets.h"
+#include "host/configured_size.h"
+#include "host/exit_codes.h"
+#include "host/gl_entry_points.h"
+#include "host/platform.h"
+#include "host/programs.h"
+
+DemoWindow demo_window;
+
+int gl_startup() {
+    const int missing = gl_entry_points_load(platform_gl_lookup);
+    if (missing >= 0) {
+        const std::string text = std::string("OpenGL function missing: ") + gl_entry_names[missing];
+        platform_message(nullptr, text.c_str(), "error", MessageIcon::warning);
+        return EXIT_GL_ENTRY;
+    }
+    if (!platform_gl_context_suitable()) {
+        platform_message(nullptr, "OpenGL 4.4 compatibility profile required", "error",
+                         MessageIcon::warning);
+        return EXIT_GL_ENTRY;
+    }
+    ProgramBuildFailure failure;
+    if (!programs_build(shader_sources, &failure)) {
+        platform_message(demo_window.window, failure.log, program_captions[failure.program],
+                         MessageIcon::none);
+        return EXIT_PROGRAM;
+    }
+    return EXIT_OK;
+}
+
+int run_show(const char* command_line) {
+    demo_window.instance = platform_instance();
+    demo_window.full_screen = 0;
+
+    const std::string command_line_text = command_line;
+    configured_size = size_from_command_line(command_line_text.c_str());
+
+    if (platform_ask_yes_no("Full screen?", "Vantorel by Kestrane")) demo_window.full_screen = 1;
+
+    if (!window_init(&demo_window)) {
+        window_close(&demo_window);
+        platform_message(nullptr, "window_init()!", "error", MessageIcon::warning);
+        return EXIT_WINDOW;
+    }
+
+    // From here the soundtrack plays and the demo time runs while start-up goes on.
+    soundtrack_start();
+
+    if (const int failed = gl_startup(); failed != EXIT_OK) return failed;
+    if (!targets_init()) return EXIT_FRAMEBUFFER;
+
+    bool quit = false;
+    do {
+        if (platform_drain_messages()) quit = true;
+        const float t = demo_time();
+        if (t > DEMO_END_TIME) quit = true;
+        frame_draw(t);
+    } while (!quit);
+
+    window_close(&demo_window);
+    return EXIT_OK;
+}

@@ -1,0 +1,10 @@
+// The whole life of a run: command line, prompt, start-up, frame loop, shut-down.
+#pragma once
+
+// command_line is the text after the program's own name. Returns the process exit code.
+int run_show(const char* command_line);
+
+// The start-up steps after window_init that the exporter shares with the show: the
+// entry points, the context check and the program build. Reports its own failure
+// (message and stderr) and returns its exit code, or 0.
+int gl_startup();

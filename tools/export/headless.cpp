@@ -1,0 +1,91 @@
+#include "tools/export/headless.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "direction/targets.h"
+#include "direction/timeline.h"
+#include "host/configured_size.h"
+#include "host/exit_codes.h"
+#include "host/gl_entry_points.h"
+#include "host/platform.h"
+#include "host/programs.h"
+#include "host/show.h"
+
+namespace {
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+bool headless_start(int width, int height, StartupTimes* times, std::string* error) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    configured_size = ConfiguredSize{width, height};
+    demo_window.full_screen = 0;
+
+    auto start = std::chrono::steady_clock::now();
+    if (!window_init(&demo_window)) {
+        *error = std::string("cannot open an offscreen OpenGL window: ") + SDL_GetError();
+        window_close(&demo_window);
+        return false;
+    }
+    times->window_ms = ms_since(start);
+
+    start = std::chrono::steady_clock::now();
+    if (gl_startup() != EXIT_OK) {
+        *error = "OpenGL start-up failed";
+        return false;
+    }
+    times->entry_points_and_programs_ms = ms_since(start);
+
+    start = std::chrono::steady_clock::now();
+    if (!targets_init()) {
+        *error = "the scene target cannot be completed at this size";
+        return false;
+    }
+    times->targets_ms = ms_since(start);
+    return true;
+}
+
+std::vector<std::string> missing_programs(int scene) {
+    static const char* const post_names[] = {"writer", "blur", "bloom_copybuffer"};
+    static const ProgramIndex post[] = {PROGRAM_WRITER, PROGRAM_BLUR, PROGRAM_BLOOM_COPYBUFFER};
+    static const ProgramIndex scenes[SCENE_COUNT] = {
+        PROGRAM_MANDELBOX_LIGHTS, PROGRAM_MANDELBOX_FLY, PROGRAM_SPHEREGRID_LIGHTS,
+        PROGRAM_SPHERICAL_SLICING_INTERLEAVE};
+    std::vector<std::string> missing;
+    for (int i = 0; i < 3; ++i)
+        if (shader_sources[post[i]] == nullptr) missing.push_back(post_names[i]);
+    for (int s = 0; s < SCENE_COUNT; ++s)
+        if ((scene < 0 || scene == s) && shader_sources[scenes[s]] == nullptr)
+            missing.push_back(scene_names[s]);
+    return missing;
+}
+
+std::vector<unsigned char> read_target(Target target, int* width, int* height) {
+    GLuint framebuffer = 0;
+    *width = configured_size.width;
+    *height = configured_size.height;
+    if (target == Target::scene) framebuffer = render_targets.scene_framebuffer;
+    if (target == Target::glow) {
+        framebuffer = render_targets.glow_framebuffer;
+        *width /= 4;
+        *height /= 4;
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const size_t stride = static_cast<size_t>(*width) * 3;
+    std::vector<unsigned char> bottom_up(stride * static_cast<size_t>(*height));
+    glReadPixels(0, 0, *width, *height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
+    std::vector<unsigned char> top_down(bottom_up.size());
+    for (int y = 0; y < *height; ++y)
+        std::copy_n(bottom_up.data() + stride * static_cast<size_t>(*height - 1 - y), stride,
+                    top_down.data() + stride * static_cast<size_t>(y));
+    return top_down;
+}

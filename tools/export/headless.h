@@ -1,0 +1,22 @@
+// The show's renderer without a visible window or a sound device.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class Target { final_frame, scene, glow };
+
+struct StartupTimes {
+    double window_ms = 0, entry_points_and_programs_ms = 0, targets_ms = 0;
+};
+
+// Opens an offscreen window of the given size and runs the show's GL start-up (entry
+// points, programs, targets). On failure sets error and returns false.
+bool headless_start(int width, int height, StartupTimes* times, std::string* error);
+
+// Names of the programs the renderer needs that have no source yet (for scene, or every
+// scene when scene is negative).
+std::vector<std::string> missing_programs(int scene);
+
+// Pixels of the target after the last passes, top row first, RGB.
+std::vector<unsigned char> read_target(Target target, int* width, int* height);
