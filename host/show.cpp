@@ -11,7 +11,6 @@
 #include "host/platform.h"
 #include "host/programs.h"
 
-DemoWindow demo_window;
 
 int gl_startup() {
     const int missing = gl_entry_points_load(platform_gl_lookup);

@@ -1,0 +1,3 @@
+#include "host/demo_window.h"
+
+DemoWindow demo_window;

@@ -1,0 +1,75 @@
+#include "tests/gl_test_context.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "host/configured_size.h"
+#include "host/demo_window.h"
+#include "host/gl_entry_points.h"
+#include "host/platform.h"
+
+
+bool open_test_gl_context(int width, int height, std::string* error) {
+    static bool open = false;
+    if (open) return true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    configured_size = ConfiguredSize{width, height};
+    if (!window_init(&demo_window)) {
+        *error = "window_init failed";
+        return false;
+    }
+    const int missing = gl_entry_points_load(platform_gl_lookup);
+    if (missing >= 0) {
+        *error = std::string("missing ") + gl_entry_names[missing];
+        return false;
+    }
+    open = true;
+    return true;
+}
+
+GLuint build_test_program(const char* source, std::string* log) {
+    const GLuint program = gl.glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &source);
+    GLint linked = GL_FALSE;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked) return program;
+    char text[4096] = {};
+    gl.glGetProgramInfoLog(program, sizeof text, nullptr, text);
+    *log = text;
+    return 0;
+}
+
+FloatTarget make_float_target(int width, int height) {
+    FloatTarget t;
+    t.width = width;
+    t.height = height;
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glGenFramebuffers(1, &t.framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    gl.glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, t.texture, 0);
+    const GLenum buffers[] = {GL_COLOR_ATTACHMENT0};
+    gl.glDrawBuffers(1, buffers);
+    return t;
+}
+
+std::vector<float> draw_and_read(const FloatTarget& target) {
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_BLEND);
+    glRects(-1, -1, 1, 1);
+    std::vector<float> pixels(static_cast<size_t>(target.width) * target.height * 4);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_FLOAT, pixels.data());
+    return pixels;
+}
+
+std::string assembled_source(const std::string& name) {
+    std::ifstream in(std::string(VANTOREL_ASSEMBLED_SHADERS_DIR) + "/" + name + ".glsl");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
