@@ -12,6 +12,8 @@
 #include "host/programs.h"
 
 
+ShowProgress show_progress;
+
 int gl_startup() {
     const int missing = gl_entry_points_load(platform_gl_lookup);
     if (missing >= 0) {
@@ -60,6 +62,8 @@ int run_show(const char* command_line) {
         const float t = demo_time();
         if (t > DEMO_END_TIME) quit = true;
         frame_draw(t);
+        show_progress.frames_drawn += 1;
+        show_progress.last_demo_time = t;
     } while (!quit);
 
     window_close(&demo_window);

@@ -1,0 +1,10 @@
+vantorel_test(host_test host_test.cpp)
+vantorel_test(timeline_test timeline_test.cpp)
+vantorel_test(program_build_test program_build_test.cpp GL)
+vantorel_test(show_run_test show_run_test.cpp)
+target_compile_definitions(show_run_test PRIVATE VANTOREL_BIN="$<TARGET_FILE:vantorel>")
+
+# The full-screen prompt and a display mode the screen cannot take, on a real X server.
+add_test(NAME xvfb_full_screen_refused
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_full_screen.sh $<TARGET_FILE:vantorel>)
+set_tests_properties(xvfb_full_screen_refused PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")

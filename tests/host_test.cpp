@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <string>
+
+#include "host/configured_size.h"
+#include "host/gl_entry_points.h"
+
+TEST(CommandLine, SizeFromText) {
+    struct Case {
+        const char* text;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {"", 1920, 1080},
+        {"1280X720", 1920, 1080},  // only a lower-case x splits
+        {"1280x720", 1280, 720},
+        {" 1280 x 720", 1280, 720},  // blanks before numbers skipped; the one before x ends the width
+        {"1x2x3", 1, 2},
+        {"x", 0, 0},
+        {"x720", 0, 720},
+        {"1280x", 1280, 0},
+        {"abcxdef", 0, 0},
+        {"-640x+480", -640, 480},
+        {"+-5x--3", 0, 0},  // one sign only
+        {"\t\n 800x\t600 trailing", 800, 600},
+        {"99999999999x-99999999999", INT32_MAX, INT32_MIN},
+        {"2147483647x-2147483648", INT32_MAX, INT32_MIN},
+        {"2147483648x-2147483649", INT32_MAX, INT32_MIN},
+        {"000000000000000000001280x720", 1280, 720},  // leading zeros are not an overflow
+        {"123456789012345678901234567890x1", INT32_MAX, 1},
+    };
+    for (const Case& c : cases) {
+        const ConfiguredSize size = size_from_command_line(c.text);
+        EXPECT_EQ(size.width, c.width) << '"' << c.text << '"';
+        EXPECT_EQ(size.height, c.height) << '"' << c.text << '"';
+    }
+}
+
+namespace {
+
+// A fake GL: every name resolves to a distinct address unless listed as missing.
+std::map<std::string, int> lookups;
+std::string missing_name;
+char addresses[64];
+
+void* fake_lookup(const char* name) {
+    lookups[name] += 1;
+    if (name == missing_name) return nullptr;
+    // The same name gives the same address, as a real driver does.
+    return &addresses[std::hash<std::string>{}(name) % 64];
+}
+
+}  // namespace
+
+TEST(GlEntryPoints, AllEighteenInOrderWithTheRepeatedName) {
+    lookups.clear();
+    missing_name.clear();
+    EXPECT_EQ(gl_entry_points_load(fake_lookup), -1);
+    EXPECT_EQ(lookups["glActiveTexture"], 2);
+    EXPECT_EQ(lookups.size(), 17u);
+    EXPECT_EQ(reinterpret_cast<void*>(gl.glActiveTexture), reinterpret_cast<void*>(gl.glActiveTexture_again));
+    EXPECT_NE(gl.glCreateShaderProgramv, nullptr);
+    EXPECT_NE(gl.glFramebufferRenderbuffer, nullptr);
+    EXPECT_STREQ(gl_entry_names[0], "glCreateShaderProgramv");
+    EXPECT_STREQ(gl_entry_names[17], "glFramebufferRenderbuffer");
+}
+
+TEST(GlEntryPoints, StopsAtTheFirstMissingName) {
+    lookups.clear();
+    gl = GlEntryPoints{};
+    missing_name = "glDrawBuffers";  // index 12
+    EXPECT_EQ(gl_entry_points_load(fake_lookup), 12);
+    EXPECT_EQ(gl.glDrawBuffers, nullptr);
+    EXPECT_NE(gl.glFramebufferTexture, nullptr);
+    // Nothing after the missing name is looked up.
+    EXPECT_EQ(lookups.count("glCheckFramebufferStatus"), 0u);
+    EXPECT_EQ(gl.glCheckFramebufferStatus, nullptr);
+}

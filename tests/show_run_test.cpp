@@ -1,0 +1,140 @@
+// The whole show as a user runs it, headless: in this process through run_show, and as
+// the installed binary for signals, exit codes and messages.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/clock.h"
+#include "host/exit_codes.h"
+#include "host/show.h"
+
+extern char** environ;
+
+namespace {
+
+struct Finished {
+    int exit_code = -1;
+    std::string err;
+};
+
+// Runs the show binary with extra environment entries; optionally sends a signal after
+// a delay. stderr is captured to a file.
+Finished run_binary(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                    int signal_after_ms = -1) {
+    const std::string err_path = ::testing::TempDir() + "show_err_" + std::to_string(getpid()) + ".txt";
+    std::vector<std::string> env_text;
+    // The given entries replace inherited ones of the same name.
+    auto overridden = [&env](const std::string& entry) {
+        for (const auto& e : env)
+            if (entry.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
+        return false;
+    };
+    for (char** e = environ; *e != nullptr; ++e)
+        if (!overridden(*e)) env_text.emplace_back(*e);
+    for (const auto& e : env) env_text.push_back(e);
+    std::vector<char*> envp, argv;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> arg_text = {VANTOREL_BIN};
+    arg_text.insert(arg_text.end(), args.begin(), args.end());
+    for (auto& a : arg_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Finished result;
+    if (posix_spawn(&pid, VANTOREL_BIN, &actions, nullptr, argv.data(), envp.data()) != 0) return result;
+    posix_spawn_file_actions_destroy(&actions);
+    if (signal_after_ms >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(signal_after_ms));
+        kill(pid, SIGTERM);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(err_path);
+    std::stringstream text;
+    text << in.rdbuf();
+    result.err = text.str();
+    return result;
+}
+
+const std::vector<std::string> fast_audio = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
+                                             "SDL_DISKAUDIODELAY=0"};
+
+}  // namespace
+
+TEST(ShowRun, PlaysToTheEndByItselfAndExitsZero) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    EXPECT_EQ(run_show("32x18"), EXIT_OK);
+    EXPECT_GT(show_progress.frames_drawn, 0u);
+    // The last frame drawn is the first past the end.
+    EXPECT_GT(show_progress.last_demo_time, DEMO_END_TIME);
+    EXPECT_LT(show_progress.last_demo_time, 196.5f);
+}
+
+TEST(ShowRun, EscapeEndsTheRunAfterItsFrame) {
+    // Escape pressed during start-up is seen by the first drain; that frame is still drawn.
+    std::thread presser([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&key);
+    });
+    EXPECT_EQ(run_show("32x18"), EXIT_OK);
+    presser.join();
+    EXPECT_GE(show_progress.frames_drawn, 1u);
+    EXPECT_LT(show_progress.last_demo_time, 100.f);
+}
+
+TEST(ShowRun, SigtermEndsCleanly) {
+    const Finished run = run_binary({"32x18"}, {}, 1500);
+    EXPECT_EQ(run.exit_code, EXIT_OK) << run.err;
+}
+
+TEST(ShowRun, WithoutAnAudioDeviceRunsOnTheSystemClock) {
+    const Finished run = run_binary({"32x18"}, {"SDL_AUDIODRIVER=no_such_driver"}, 1500);
+    EXPECT_EQ(run.exit_code, EXIT_OK) << run.err;
+    EXPECT_NE(run.err.find("no audio device"), std::string::npos) << run.err;
+}
+
+TEST(ShowRun, StartUpFailuresReportAndExitNonZero) {
+    struct Case {
+        std::vector<std::string> args, env;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        // A zero-sized scene target cannot be completed.
+        {{"0x0"}, fast_audio, EXIT_FRAMEBUFFER, "error: GL Framebuffer"},
+        {{"32x0"}, fast_audio, EXIT_FRAMEBUFFER, "error: GL Framebuffer"},
+        // A context below 4.4 compatibility is refused by name.
+        {{"32x18"}, {"MESA_GL_VERSION_OVERRIDE=3.3COMPAT"}, EXIT_GL_ENTRY, "OpenGL 4.4"},
+        // No video device at all.
+        {{"32x18"}, {"SDL_VIDEODRIVER=no_such_driver"}, EXIT_WINDOW, "error: window_init()!"},
+    };
+    for (const Case& c : cases) {
+        const Finished run = run_binary(c.args, c.env);
+        EXPECT_EQ(run.exit_code, c.code) << c.args[0] << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "direction/timeline.h"
+
+namespace {
+// The neighbouring single-precision values of a bound.
+float below(float x) { return std::nextafter(x, -1e9f); }
+float above(float x) { return std::nextafter(x, 1e9f); }
+
+constexpr Scene ML = SCENE_MANDELBOX_LIGHTS, MF = SCENE_MANDELBOX_FLY, SG = SCENE_SPHEREGRID_LIGHTS,
+                SS = SCENE_SPHERICAL_SLICING_INTERLEAVE;
+}
+
+TEST(Timeline, SceneAndOffsetAtTheBounds) {
+    struct Case {
+        float t;
+        Scene scene;
+        float offset;
+    };
+    const Case cases[] = {
+        {0.42f, SG, 75.428535f},
+        {below(13.714286f), SG, 75.428535f},
+        {13.714286f, ML, 13.714286f},
+        {below(27.42857f), ML, 13.714286f},
+        {27.42857f, MF, 0.f},
+        {below(54.857f), MF, 0.f},
+        {54.857f, SS, 0.f},
+        {82.2857f, SS, 0.f},  // 82.2875 is the bound, not 82.2857
+        {82.2875f, SG, 0.f},
+        // The program changes at 109.714 while the offset starts just after it.
+        {109.714f, MF, 0.f},
+        {above(109.714f), MF, 54.857f},
+        {123.4286f, ML, 54.857f},
+        {above(123.4286f), ML, 0.f},
+        {130.28f, ML, 0.f},
+        {above(130.28f), ML, 205.714f},
+        {137.14f, ML, 205.714f},
+        {140.f, ML, -96.f},
+        {144.f, ML, -96.f},
+        {above(144.f), ML, -109.714f},
+        {150.85f, ML, -109.714f},
+        {150.857f, ML, 27.4285f},  // 150.857 lies past the offset bound 150.85
+        {164.571f, SG, 27.4285f},
+        {above(164.571f), SG, 0.f},
+        {178.28f, SG, 0.f},
+        {178.282f, SG, 41.143f},  // the offset changes at 178.28, the program at 178.2857
+        {below(178.2857f), SG, 41.143f},
+        {178.2857f, SS, 41.143f},
+        {196.f, SS, 41.143f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scene_index_for_time(c.t), c.scene) << c.t;
+        EXPECT_EQ(scene_time_offset(c.t), c.offset) << c.t;
+    }
+}
+
+TEST(Timeline, SceneTimesOfTheStatedInstants) {
+    EXPECT_NEAR(scene_time_offset(0.42f) + 0.42f, 75.8485f, 1e-4f);
+    EXPECT_EQ(scene_time_offset(140.f) + 140.f, 44.f);
+    EXPECT_NEAR(scene_time_offset(178.282f) + 178.282f, 219.425f, 1e-4f);
+    // The instant before 27.42857 is still mandelbox lights, just under 41.142857.
+    const float before = below(27.42857f);
+    EXPECT_LT(scene_time_offset(before) + before, 41.142857f);
+    EXPECT_GT(scene_time_offset(before) + before, 41.1428f);
+}
+
+TEST(Timeline, FadeLevel) {
+    struct Case {
+        float t, level, tolerance;
+    };
+    const Case cases[] = {
+        {0.42f, 0.9533f, 1e-4f},
+        {9.f, 0.f, 0.f},  // no pulse covers it: continuous with the fade-in
+        {13.3f, 0.172f, 1e-3f},
+        {13.714f, 1.f, 0.f},
+        {16.214f, 0.f, 0.f},
+        {68.571f, 1.f, 0.f},  // a pulse without a cut
+        {140.f, 0.f, 0.f},
+        {178.282f, 0.998f, 1e-3f},
+        {186.f, 0.f, 0.f},
+        {195.f, 1.f, 0.f},
+        {196.f, 1.1111111f, 1e-6f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(fade_level(c.t), c.level, c.tolerance) << c.t;
+}
+
+TEST(Timeline, EveryCutFallsUnderANearlyBlackFade) {
+    const float cuts[] = {13.714286f, 27.42857f, 54.857f, 82.2875f, 109.714f, 123.4286f,
+                          130.28f, 137.14f, 144.f, 150.85f, 164.571f, 178.28f, 178.2857f};
+    for (float t : cuts) EXPECT_GE(fade_level(t), 0.994f) << t;
+}
+
+TEST(Timeline, PulseShape) {
+    // Rise linear from a - b to a, fall as a square root over c; zero outside.
+    EXPECT_EQ(fade_pulse(10.f, 1.f, .5f, 8.99f), 0.f);
+    EXPECT_FLOAT_EQ(fade_pulse(10.f, 1.f, .5f, 9.5f), 0.5f);
+    EXPECT_EQ(fade_pulse(10.f, 1.f, .5f, 10.f), 1.f);
+    EXPECT_FLOAT_EQ(fade_pulse(10.f, 1.f, .5f, 10.25f), static_cast<float>(std::sqrt(0.5)));
+    EXPECT_EQ(fade_pulse(10.f, 1.f, .5f, 10.5f), 0.f);
+    // The pulses never overlap, so the sum stays within [0, 1].
+    for (float t = 9.f; t <= 186.f; t += 0.001f) {
+        const float level = fade_level(t);
+        ASSERT_GE(level, 0.f) << t;
+        ASSERT_LE(level, 1.f) << t;
+    }
+}
