@@ -12,7 +12,13 @@
 
 bool open_test_gl_context(int width, int height, std::string* error) {
     static bool open = false;
-    if (open) return true;
+    if (open && configured_size.width == width && configured_size.height == height) return true;
+    if (open) {
+        // Another size: start over with a new window and context.
+        window_close(&demo_window);
+        demo_window = DemoWindow{};
+        open = false;
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     configured_size = ConfiguredSize{width, height};
     if (!window_init(&demo_window)) {

@@ -7,8 +7,9 @@
 
 #include "host/gl.h"
 
-// Opens the context once per process at the given configured size (later calls reuse
-// it). Returns false with the reason in error.
+// Opens the context at the given configured size; a later call with the same size reuses
+// it, one with another size replaces it (and every GL object made so far). Returns false
+// with the reason in error.
 bool open_test_gl_context(int width, int height, std::string* error);
 
 // Builds one fragment program from a complete source; 0 and the log on failure.

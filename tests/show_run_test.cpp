@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audio/clock.h"
+#include "audio/soundtrack.h"
 #include "host/exit_codes.h"
 #include "host/show.h"
 
@@ -86,9 +87,9 @@ TEST(ShowRun, PlaysToTheEndByItselfAndExitsZero) {
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     EXPECT_EQ(run_show("32x18"), EXIT_OK);
     EXPECT_GT(show_progress.frames_drawn, 0u);
-    // The last frame drawn is the first past the end.
+    // The last frame drawn is past the end, and the clock never ran beyond the soundtrack.
     EXPECT_GT(show_progress.last_demo_time, DEMO_END_TIME);
-    EXPECT_LT(show_progress.last_demo_time, 196.5f);
+    EXPECT_LE(show_progress.last_demo_time, demo_time_from_frames(SOUNDTRACK_FRAMES));
 }
 
 TEST(ShowRun, EscapeEndsTheRunAfterItsFrame) {

@@ -1,0 +1,10 @@
+// All building blocks in dependency order; a scene includes this once after its macros.
+#include "interface.glsl"
+#include "numeric.glsl"
+#include "beat.glsl"
+#include "rotate.glsl"
+#include "shapes.glsl"
+#include "camera.glsl"
+#include "surface.glsl"
+#include "lamp.glsl"
+#include "march.glsl"

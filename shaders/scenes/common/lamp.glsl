@@ -1,0 +1,72 @@
+// The six-lobed spot lamp: its rig, the shadowed light it sends to a point, and the soft
+// shadow samples of a lit surface.
+//
+// Must define: LIGHT_S, LIGHT_CONE, LIGHT_AMT, LIGHT_FALLOFF (LIGHT_BLOB_AMT is read by the
+// light gather), and SHADOW_STEPS, SHADOW_HIT: the step budget and hit threshold of the
+// shadow march.
+// May define:
+//   LIGHT_ENVELOPE: the beat envelope of reach and strength (default revsaw());
+//   LIGHT_REPEAT: a cell size; the lit point is first folded into the cell about the origin;
+//   LAMP_SHADOW_SAMPLES and LAMP_SHADOW_GAIN: K and G of lampShadow, which exists only then.
+
+#ifndef LIGHT_ENVELOPE
+#define LIGHT_ENVELOPE revsaw()
+#endif
+
+// The lobe axes are the columns of m: LIGHT_DIR1..3 = m * x, m * y, m * z.
+void lampRig(mat3 m)
+{
+    LIGHT_DIR1 = m * vec3(1., 0., 0.);
+    LIGHT_DIR2 = m * vec3(0., 1., 0.);
+    LIGHT_DIR3 = m * vec3(0., 0., 1.);
+}
+
+// Lamp light reaching p from a lamp at lightP, shadow included.
+float tracelight(vec3 p, vec3 lightP)
+{
+    float r = LIGHT_ENVELOPE;
+    float R = mix(LIGHT_FALLOFF / 2., LIGHT_FALLOFF, r);
+    float A = mix(LIGHT_AMT / 2., LIGHT_AMT, r);
+#if defined(LIGHT_REPEAT)
+    vec3 q = p - LIGHT_REPEAT * round(p / LIGHT_REPEAT);
+#else
+    vec3 q = p;
+#endif
+    vec3 v = lightP - q;
+    float d = length(v);
+    if (d > R)
+        return 0.;
+    vec3 w = normalize(v);
+
+    // Each lobe weighs from 0 at its cone's edge up to LIGHT_CONE on its axis.
+    float c = 1. - LIGHT_CONE;
+    A *= max(0., dot(LIGHT_DIR1, -w) - c) + max(0., dot(-LIGHT_DIR1, -w) - c)
+       + max(0., dot(LIGHT_DIR2, -w) - c) + max(0., dot(-LIGHT_DIR2, -w) - c)
+       + max(0., dot(LIGHT_DIR3, -w) - c) + max(0., dot(-LIGHT_DIR3, -w) - c);
+    if (A == 0.)
+        return 0.;
+
+    // No length limit: a surface beyond the lamp on the same line shadows p as well.
+    float t = 0.;
+    for (int i = 0; i < SHADOW_STEPS; i++)
+    {
+        float h = map(q + t * w);
+        if (h < SHADOW_HIT)
+            return 0.;
+        t += h;
+    }
+    float f = 1. - min(R, d) / R;
+    return f * f * A;
+}
+
+#if defined(LAMP_SHADOW_SAMPLES)
+// Soft lamp shadow seen from from (the primary march's last position): the lamp moved
+// along (1, 1, 1) by up to LIGHT_S, sample 0 at the lamp itself.
+float lampShadow(vec3 from, vec3 lightP)
+{
+    float sum = 0.;
+    for (int j = 0; j < LAMP_SHADOW_SAMPLES; j++)
+        sum += tanhSat(tracelight(from, lightP + hash(7.235792 * float(j)) * vec3(LIGHT_S)) * LAMP_SHADOW_GAIN);
+    return (1. / float(LAMP_SHADOW_SAMPLES)) * sum;
+}
+#endif

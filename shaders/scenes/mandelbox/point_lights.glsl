@@ -1,0 +1,88 @@
+// The grid of coloured point lights of the mandelbox scenes, seen through a flowing sine
+// distortion: the search for the nearest light, its glow in the air and the light it
+// throws on a surface.
+//
+// Must define: POINT_LIGHT_GRID (the grid runs from -POINT_LIGHT_GRID to POINT_LIGHT_GRID
+// in x and z), POINT_LIGHT_S, POINT_LIGHT_FALLOFF, POINT_LIGHT_AMOUNT, WAVE_STEPS,
+// WAVE_FREQ, WAVE_AMP, WAVE_EXP, WAVE_VELOCITY. sphere(p, s) and hash must exist.
+// May define:
+//   REPEAT: a cell size; the searched point is first folded into the cell about the origin;
+//   POINT_LIGHT_FLASH(n): the brightness of light number n (default: always full).
+
+vec3 waveDistort(vec3 q)
+{
+    float f = WAVE_FREQ;
+    for (float i = 0.; i < WAVE_STEPS; i++)
+    {
+        vec3 s = sin(q * f - WAVE_VELOCITY * iTime * 2.);
+        q += WAVE_AMP * s.yzx / f;
+        f *= WAVE_EXP;
+    }
+    return q;
+}
+
+// Distance from the distorted p to the nearest grid light; col receives that light's
+// colour and spherep its undistorted centre. The centres at height .5 come from counters
+// summed in single precision (the third column lies at -0.19999981, not -0.2), and the
+// strict comparison keeps the earlier light on a tie.
+float pointlightmap(vec3 p, out vec3 col, out vec3 spherep)
+{
+    col = vec3(0.);
+    spherep = vec3(0.);
+    float m = 1e8;
+#if defined(REPEAT)
+    vec3 q = p - REPEAT * round(p / REPEAT);
+#else
+    vec3 q = p;
+#endif
+    q = waveDistort(q);
+    float n = 0.;
+    for (float x = -POINT_LIGHT_GRID; x <= POINT_LIGHT_GRID; x += 4.9)
+    {
+        for (float y = -POINT_LIGHT_GRID; y <= POINT_LIGHT_GRID; y += 5.8)
+        {
+            vec3 centre = vec3(x, .5, y);
+            float l = sphere(centre - q, 1e-10);
+            if (l < m)
+            {
+                m = l;
+                col = vec3(abs(sin(x + y)), abs(sin(y - x * 2.2)), abs(cos(2. * y + x)));
+#if defined(POINT_LIGHT_FLASH)
+                col *= POINT_LIGHT_FLASH(n);
+#endif
+                spherep = centre;
+            }
+            n++;
+        }
+    }
+    return m;
+}
+
+// Glow of the point lights along the camera ray, summed over the gather samples.
+vec3 glow = vec3(0.);
+
+// One gather sample s: the nearest light glows within POINT_LIGHT_S of it, and only seen
+// from samples past its centre. Not weighted by the gather step.
+void pointLightGlow(vec3 s, vec3 rd)
+{
+    vec3 c, cp;
+    float d = pointlightmap(s, c, cp);
+    if (dot(s - cp, rd) > 0.)
+        glow += (1. - min(1., d / POINT_LIGHT_S)) * c;
+}
+
+// Light of the grid reflected at the surface point pos along refl: four lights found near
+// pos, each with an inverse-square falloff that only the final tone curve limits.
+vec3 pointLightShading(vec3 pos, vec3 refl)
+{
+    vec3 pointlights = vec3(0.);
+    for (int j = 0; j < 4; j++)
+    {
+        vec3 c, cp;
+        pointlightmap(pos + hash(7.235792 * float(j)) * vec3(POINT_LIGHT_S), c, cp);
+        vec3 toPL = cp - pos;
+        float d = length(toPL);
+        pointlights += c * clamp(dot(refl, normalize(toPL)), 0., 1.) * (POINT_LIGHT_FALLOFF / (d * d));
+    }
+    return pointlights / 4.;
+}

@@ -1,0 +1,5 @@
+vantorel_test(passes_test passes_test.cpp GL)
+find_package(PNG REQUIRED)
+vantorel_test(export_test export_test.cpp)
+target_compile_definitions(export_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:vantorel-export>")
+target_link_libraries(export_test PRIVATE PNG::PNG)

@@ -1,0 +1,274 @@
+// The render targets and the four passes, on Mesa at small sizes, with the real blur and
+// composite programs and small test programs standing in for scene and writer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "direction/targets.h"
+#include "direction/timeline.h"
+#include "host/configured_size.h"
+#include "host/gl_entry_points.h"
+#include "host/programs.h"
+#include "tests/gl_test_context.h"
+
+// Heap allocations through operator new, counted while counting is on.
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Scene stand-ins. iTime picks the picture: the scene pass hands it over unchanged.
+const char* const flat_scene = R"(#version 430
+out vec4 fragColor;
+layout(location=0) uniform vec3 iResolution;
+layout(location=1) uniform float iTime;
+void main() { fragColor = vec4(vec3(iTime), .25); }
+)";
+
+// White square of side iTime pixels in the middle of a black frame.
+const char* const square_scene = R"(#version 430
+out vec4 fragColor;
+layout(location=0) uniform vec3 iResolution;
+layout(location=1) uniform float iTime;
+void main() {
+    vec2 d = abs(gl_FragCoord.xy - iResolution.xy * .5);
+    fragColor = vec4(vec3(max(d.x, d.y) < iTime * .5 ? 1. : 0.), 1.);
+}
+)";
+
+// Writer stand-in: a fixed colour at alpha iFade.
+const char* const overlay_stand_in = R"(#version 440
+out vec4 fragColor;
+layout(location=2) uniform float iFade;
+void main() { fragColor = vec4(.2, .4, .6, iFade); }
+)";
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<float> rgb;  // bottom row first
+    float at(int x, int y, int c) const { return rgb[(static_cast<size_t>(y) * width + x) * 3 + c]; }
+};
+
+Image read_framebuffer(GLuint framebuffer, int width, int height) {
+    Image image{width, height, std::vector<float>(static_cast<size_t>(width) * height * 3)};
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_FLOAT, image.rgb.data());
+    return image;
+}
+
+// Bilinear read of an image with the legacy clamp: coordinates are clamped to [0, 1] and
+// texels outside the image are the transparent black border.
+float sample(const Image& image, float u, float v, int c) {
+    auto texel = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0.f;
+        return image.at(x, y, c);
+    };
+    const float x = std::clamp(u, 0.f, 1.f) * image.width - .5f;
+    const float y = std::clamp(v, 0.f, 1.f) * image.height - .5f;
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - x0, fy = y - y0;
+    return (texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx) * (1 - fy) +
+           (texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx) * fy;
+}
+
+// The glow of one glow pixel, computed from its definition.
+float expected_glow(const Image& scene, int gw, int gh, int i, int j, int c) {
+    const float u = (i + .5f) / gw, v = (j + .5f) / gh;
+    const float px = 6.f / gw, py = 6.f / gh;
+    float sum = 0, count = 0;
+    for (float x = -5.f; x < 5.f; x += .2f) {
+        for (float y = -5.f; y < 5.f; y += .2f) {
+            const float r = sample(scene, u + x * px, v + y * py, 0);
+            const float g = sample(scene, u + x * px, v + y * py, 1);
+            const float b = sample(scene, u + x * px, v + y * py, 2);
+            const float luma = r * .3f + g * .59f + b * .11f;
+            const float s = std::clamp((luma - .65f) / .2f, 0.f, 1.f);
+            const float channel = c == 0 ? r : c == 1 ? g : b;
+            sum += 8.5f * channel * (s * s * (3 - 2 * s)) * (1 - std::sqrt(x * x + y * y) / 7.f);
+            count += 1;
+        }
+    }
+    return std::clamp(sum / count, 0.f, 1.f);
+}
+
+class Passes : public ::testing::Test {
+protected:
+    void open(int width, int height) {
+        std::string error;
+        ASSERT_TRUE(open_test_gl_context(width, height, &error)) << error;
+        std::fill(std::begin(program_names), std::end(program_names), 0u);
+        program_names[PROGRAM_BLUR] = build(shader_sources[PROGRAM_BLUR]);
+        program_names[PROGRAM_BLOOM_COPYBUFFER] = build(shader_sources[PROGRAM_BLOOM_COPYBUFFER]);
+        program_names[PROGRAM_WRITER] = build(overlay_stand_in);
+        ASSERT_TRUE(targets_init());
+    }
+    static GLuint build(const char* source) {
+        std::string log;
+        const GLuint program = build_test_program(source, &log);
+        EXPECT_NE(program, 0u) << log;
+        return program;
+    }
+    int w() const { return configured_size.width; }
+    int h() const { return configured_size.height; }
+    Image scene() const { return read_framebuffer(render_targets.scene_framebuffer, w(), h()); }
+    Image glow() const { return read_framebuffer(render_targets.glow_framebuffer, w() / 4, h() / 4); }
+};
+
+}  // namespace
+
+TEST_F(Passes, DarkSceneGivesBlackGlow) {
+    open(128, 72);
+    scene_pass(build(flat_scene), .6f);  // luma .6, under the soft clip
+    blur_pass();
+    const Image g = glow();
+    for (float value : g.rgb) ASSERT_EQ(value, 0.f);
+}
+
+TEST_F(Passes, WhiteSceneGlowsFullyButInTheCorners) {
+    open(320, 320);  // glow 80 x 80: the middle is farther than the taps reach from every edge
+    scene_pass(build(flat_scene), 1.f);
+    blur_pass();
+    const Image s = scene(), g = glow();
+    EXPECT_EQ(g.at(40, 40, 0), 1.f);
+    const float corner = g.at(0, 0, 0);
+    EXPECT_LT(corner, 1.f);
+    EXPECT_NEAR(corner, expected_glow(s, 80, 80, 0, 0, 0), 2.f / 255);
+}
+
+TEST_F(Passes, SmallSquareSpreadsOverThirtyGlowPixels) {
+    open(320, 320);  // glow 80 x 80
+    scene_pass(build(square_scene), 48.f);  // 12 glow pixels across
+    blur_pass();
+    const Image s = scene(), g = glow();
+    // Every glow pixel of the middle row matches the blur computed from its definition.
+    for (int i = 0; i < 80; ++i)
+        EXPECT_NEAR(g.at(i, 40, 1), expected_glow(s, 80, 80, i, 40, 1), 3.f / 255) << i;
+    // The square spans pixels 34 to 45; the taps reach 30 glow pixels beyond it.
+    EXPECT_GT(g.at(34 - 28, 40, 0), 0.f);
+    EXPECT_EQ(g.at(34 - 33, 40, 0), 0.f);
+    EXPECT_GT(g.at(45 + 28, 40, 0), 0.f);
+    EXPECT_EQ(g.at(45 + 33, 40, 0), 0.f);
+    // Falling with the distance from the square.
+    for (int i = 34; i > 6; --i) EXPECT_GE(g.at(i, 40, 0), g.at(i - 1, 40, 0)) << i;
+}
+
+TEST_F(Passes, CompositeAddsPointEightTwoFiveOfTheGlow) {
+    open(320, 320);
+    scene_pass(build(square_scene), 48.f);
+    blur_pass();
+    composite_pass();
+    const Image s = scene(), g = glow();
+    std::vector<float> rgba(static_cast<size_t>(w()) * h() * 4);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w(), h(), GL_RGBA, GL_FLOAT, rgba.data());
+    for (int y = 0; y < h(); y += 7) {
+        for (int x = 0; x < w(); x += 5) {
+            const float* out = &rgba[(static_cast<size_t>(y) * w() + x) * 4];
+            const float glow_g = sample(g, (x + .5f) / w(), (y + .5f) / h(), 1);
+            const float expected = std::min(1.f, s.at(x, y, 1) + .825f * glow_g);
+            if (glow_g == 0.f) ASSERT_EQ(out[1], s.at(x, y, 1)) << x << "," << y;
+            ASSERT_NEAR(out[1], expected, 2.f / 255) << x << "," << y;
+            ASSERT_EQ(out[3], 1.f);
+        }
+    }
+}
+
+TEST_F(Passes, OnlyTheOverlayBlends) {
+    open(64, 36);
+    program_names[PROGRAM_SPHEREGRID_LIGHTS] = build(flat_scene);  // drawn for t < 13.7
+    // Two frames: the second starts with blending left on by the first overlay.
+    for (int frame = 0; frame < 2; ++frame) {
+        frame_passes(5.f);
+        // The flat scene writes alpha .25; a blended scene pass would mix in the last frame.
+        const float scene_time = scene_time_offset(5.f) + 5.f;
+        EXPECT_NEAR(scene().at(3, 3, 0), std::min(1.f, scene_time), 1.f / 255);
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    }
+    // The overlay blends its colour at alpha iFade over the composite.
+    const float fade = fade_level(5.f);
+    const Image under = read_framebuffer(0, w(), h());
+    gl.glUseProgram(0);
+    composite_pass();
+    const Image composite_only = read_framebuffer(0, w(), h());
+    EXPECT_NEAR(under.at(10, 10, 2), .6f * fade + composite_only.at(10, 10, 2) * (1 - fade), 2.f / 255);
+}
+
+TEST_F(Passes, GlowTargetTruncatesTheQuarterSize) {
+    open(1366, 768);
+    const char* resolution_out = R"(#version 440
+out vec4 fragColor;
+layout(location=0) uniform vec3 iResolution;
+void main() { fragColor = vec4(iResolution / 1000., 1.); }
+)";
+    program_names[PROGRAM_BLUR] = build(resolution_out);
+    GLint width = 0, height = 0;
+    glBindTexture(GL_TEXTURE_2D, render_targets.glow_colour);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    EXPECT_EQ(width, 341);
+    EXPECT_EQ(height, 192);
+    blur_pass();
+    auto get_uniform = reinterpret_cast<PFNGLGETUNIFORMFVPROC>(SDL_GL_GetProcAddress("glGetUniformfv"));
+    float resolution[3] = {-1, -1, -1};
+    get_uniform(program_names[PROGRAM_BLUR], 0, resolution);
+    EXPECT_EQ(resolution[0], 341.f);
+    EXPECT_EQ(resolution[1], 192.f);
+    EXPECT_EQ(resolution[2], 0.f);
+}
+
+TEST_F(Passes, TargetsUseTheLegacyClampAndLinearFilters) {
+    open(64, 36);
+    const GLuint textures[] = {render_targets.atlas_a, render_targets.atlas_b, render_targets.scene_colour,
+                               render_targets.glow_colour};
+    for (GLuint texture : textures) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLint wrap_s = 0, wrap_t = 0, min_filter = 0, mag_filter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap_s);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap_t);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+        EXPECT_EQ(wrap_s, 0x2900);
+        EXPECT_EQ(wrap_t, 0x2900);
+        EXPECT_EQ(min_filter, GL_LINEAR);
+        EXPECT_EQ(mag_filter, GL_LINEAR);
+    }
+}
+
+TEST_F(Passes, FrameLoopCreatesAndAllocatesNothing) {
+    open(32, 18);
+    program_names[PROGRAM_SPHEREGRID_LIGHTS] = build(flat_scene);
+    // The driver compiles its own variants of each program lazily over the first frames,
+    // with allocations of its own; the loop is measured once it has settled.
+    for (int i = 0; i < 3; ++i) frame_draw(1.f);
+    GLuint before = 0, after = 0;
+    glGenTextures(1, &before);
+    counting = true;
+    for (int i = 0; i < 20; ++i) frame_draw(1.f + i * .1f);
+    counting = false;
+    glGenTextures(1, &after);
+    EXPECT_EQ(allocations.load(), 0);
+    // Names are handed out in order: none was taken in between.
+    EXPECT_EQ(after, before + 1);
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    EXPECT_EQ(framebuffer, render_targets.glow_framebuffer + 1);
+}
