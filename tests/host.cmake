@@ -1,5 +1,5 @@
-vantorel_test(host_test host_test.cpp)
-vantorel_test(timeline_test timeline_test.cpp)
+vantorel_test(host_test host_test.cpp UNIT)
+vantorel_test(timeline_test timeline_test.cpp UNIT)
 vantorel_test(program_build_test program_build_test.cpp GL)
 vantorel_test(show_run_test show_run_test.cpp)
 target_compile_definitions(show_run_test PRIVATE VANTOREL_BIN="$<TARGET_FILE:vantorel>")
