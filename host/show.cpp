@@ -14,7 +14,7 @@
 
 ShowProgress show_progress;
 
-int gl_startup() {
+int gl_load_entry_points() {
     const int missing = gl_entry_points_load(platform_gl_lookup);
     if (missing >= 0) {
         const std::string text = std::string("OpenGL function missing: ") + gl_entry_names[missing];
@@ -26,6 +26,10 @@ int gl_startup() {
                          MessageIcon::warning);
         return EXIT_GL_ENTRY;
     }
+    return EXIT_OK;
+}
+
+int gl_build_programs() {
     ProgramBuildFailure failure;
     if (!programs_build(shader_sources, &failure)) {
         platform_message(demo_window.window, failure.log, program_captions[failure.program],
@@ -53,7 +57,8 @@ int run_show(const char* command_line) {
     // From here the soundtrack plays and the demo time runs while start-up goes on.
     soundtrack_start();
 
-    if (const int failed = gl_startup(); failed != EXIT_OK) return failed;
+    if (const int failed = gl_load_entry_points(); failed != EXIT_OK) return failed;
+    if (const int failed = gl_build_programs(); failed != EXIT_OK) return failed;
     if (!targets_init()) return EXIT_FRAMEBUFFER;
 
     bool quit = false;

@@ -18,7 +18,9 @@
 #include "host/programs.h"
 #include "tests/gl_test_context.h"
 
-// Heap allocations through operator new, counted while counting is on.
+// Heap allocations through operator new, counted while counting is on. The replacements
+// pair malloc with free, which GCC cannot see through once it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
@@ -185,7 +187,9 @@ TEST_F(Passes, CompositeAddsPointEightTwoFiveOfTheGlow) {
             const float* out = &rgba[(static_cast<size_t>(y) * w() + x) * 4];
             const float glow_g = sample(g, (x + .5f) / w(), (y + .5f) / h(), 1);
             const float expected = std::min(1.f, s.at(x, y, 1) + .825f * glow_g);
-            if (glow_g == 0.f) ASSERT_EQ(out[1], s.at(x, y, 1)) << x << "," << y;
+            if (glow_g == 0.f) {
+                ASSERT_EQ(out[1], s.at(x, y, 1)) << x << "," << y;
+            }
             ASSERT_NEAR(out[1], expected, 2.f / 255) << x << "," << y;
             ASSERT_EQ(out[3], 1.f);
         }

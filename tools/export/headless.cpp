@@ -37,11 +37,18 @@ bool headless_start(int width, int height, StartupTimes* times, std::string* err
     times->window_ms = ms_since(start);
 
     start = std::chrono::steady_clock::now();
-    if (gl_startup() != EXIT_OK) {
-        *error = "OpenGL start-up failed";
+    if (gl_load_entry_points() != EXIT_OK) {
+        *error = "no OpenGL 4.4 compatibility context";
         return false;
     }
-    times->entry_points_and_programs_ms = ms_since(start);
+    times->entry_points_ms = ms_since(start);
+
+    start = std::chrono::steady_clock::now();
+    if (gl_build_programs() != EXIT_OK) {
+        *error = "a shader program did not build";
+        return false;
+    }
+    times->programs_ms = ms_since(start);
 
     start = std::chrono::steady_clock::now();
     if (!targets_init()) {

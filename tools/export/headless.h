@@ -7,7 +7,7 @@
 enum class Target { final_frame, scene, glow };
 
 struct StartupTimes {
-    double window_ms = 0, entry_points_and_programs_ms = 0, targets_ms = 0;
+    double window_ms = 0, entry_points_ms = 0, programs_ms = 0, targets_ms = 0;
 };
 
 // Opens an offscreen window of the given size and runs the show's GL start-up (entry

@@ -281,9 +281,9 @@ int command_bench(const Options& options) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     std::printf("size %dx%d, %ld frames a scene\n", size.width, size.height, frames);
-    std::printf("start-up: window %.2f ms, audio start %.2f ms, entry points and programs %.2f ms, "
-                "targets %.2f ms\n",
-                times.window_ms, audio_ms, times.entry_points_and_programs_ms, times.targets_ms);
+    std::printf("start-up: window %.2f ms, audio start %.2f ms, entry points %.2f ms, "
+                "program build %.2f ms, targets %.2f ms\n",
+                times.window_ms, audio_ms, times.entry_points_ms, times.programs_ms, times.targets_ms);
 
     static const ProgramIndex scene_program[SCENE_COUNT] = {
         PROGRAM_MANDELBOX_LIGHTS, PROGRAM_MANDELBOX_FLY, PROGRAM_SPHEREGRID_LIGHTS,
