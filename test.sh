@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the suites on Mesa's software renderer, the unit
-# suites again under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
-# cross-build with its smoke test under Wine.
+# Builds everything and runs every test: the suites on Mesa's software renderer (with the
+# Windows cross-build's smoke test under Wine among them), then the unit suites again
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 source cmake/deps.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
-cmake -S . -B build -G Ninja -DVANTOREL_TESTS=ON >/dev/null
+cmake -S . -B build -G Ninja -DVANTOREL_TESTS=ON \
+    -DVANTOREL_WINDOWS_EXE="$PWD/build-windows/bin/vantorel.exe" >/dev/null
 cmake --build build -j2
+echo "== Windows cross-build"
+cmake/build-windows.sh build build-windows
 ctest --test-dir build -j2 --output-on-failure
 
 echo "== unit suites under the sanitizers"

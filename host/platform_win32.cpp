@@ -45,9 +45,9 @@ LRESULT CALLBACK wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         // does nothing and a new context starts with the window's size anyway.
         glViewport(0, 0, LOWORD(lparam), HIWORD(lparam));
         return DefWindowProcA(window, message, wparam, lparam);
-    case WM_KEYDOWN:
-    case WM_CHAR:
-        if (wparam == VK_ESCAPE) {
+    case WM_KEYDOWN:  // the Escape key
+    case WM_CHAR:     // the Escape character, from TranslateMessage
+        if (wparam == 27) {
             PostQuitMessage(0);
             return 0;
         }

@@ -1,5 +1,5 @@
 # The text atlases as embedded, and the writer overlay over atlases made by the test.
-vantorel_test(atlas_test atlas_test.cpp)
+vantorel_test(atlas_test atlas_test.cpp UNIT)
 vantorel_test(writer_test writer_test.cpp GL)
 
 # The atlas maker draws byte for byte the same pictures when run again.

@@ -1,0 +1,11 @@
+# The cross-built show under Wine on a private Xvfb display (tests/windows_smoke.sh).
+# Registered only when the executable is named, e.g.
+#   -DVANTOREL_WINDOWS_EXE=/work/main/build-windows/bin/vantorel.exe
+set(VANTOREL_WINDOWS_EXE "" CACHE FILEPATH "Cross-built vantorel.exe for the Wine smoke test")
+if(VANTOREL_WINDOWS_EXE)
+  add_test(NAME windows_smoke
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_smoke.sh ${VANTOREL_WINDOWS_EXE})
+  # Wine and the software rasteriser keep both cores busy; key presses and the picture
+  # check are steadier without other suites beside them.
+  set_tests_properties(windows_smoke PROPERTIES TIMEOUT 400 PROCESSORS 2 LABELS windows)
+endif()

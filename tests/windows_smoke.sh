@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Smoke test of the cross-built vantorel.exe under 64-bit Wine on a private Xvfb display
+# with Mesa's software OpenGL.
+#   1. The full-screen prompt is answered No by a key press; frames are presented (the
+#      window's picture is not uniform, and it changes as the soundtrack plays); Escape
+#      ends the run with exit code 0; the XAudio2 voice played (no fallback line).
+#   2. A size whose scene target cannot be completed (0x0) closes the window, shows the
+#      "error" box and, once it is dismissed, ends with the framebuffer exit code 5. Wine's
+#      XAudio2 is switched off here, so the fallback clock announces itself on stderr.
+# The Wine prefix is made in the test's own temporary folder, inside the test's time.
+# Needs (Debian): wine64 xvfb xdotool x11-apps netpbm libgl1-mesa-dri
+# Usage: windows_smoke.sh PATH/TO/vantorel.exe
+set -euo pipefail
+
+exe=$(realpath "$1")
+[ -f "$exe" ] || { echo "no executable at $1"; exit 1; }
+
+find_tool() {
+    local name
+    for name in "$@"; do
+        if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
+    done
+    echo "missing tool: $1" >&2
+    return 1
+}
+wine=$(find_tool wine64 /usr/lib/wine/wine64 wine)
+# The server of the same Wine as the loader, which Debian keeps beside it.
+wineserver="$(dirname "$(realpath "$wine")")/wineserver"
+[ -x "$wineserver" ] || wineserver=$(find_tool wineserver)
+for tool in Xvfb xdotool xwd xwdtopnm ppmhist; do find_tool "$tool" >/dev/null; done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-wine.XXXXXX")
+xvfb_pid=""
+cleanup() {
+    # Ends only what this test started: the processes of its own prefix, its X server.
+    WINEPREFIX="$work/prefix" "$wineserver" -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- windows on the display"
+    xwininfo -root -children 2>/dev/null | grep '"' || true
+    for log in "$work"/*.err; do [ -s "$log" ] && { echo "--- $log"; cat "$log"; }; done
+    exit 1
+}
+
+# A display of our own; Xvfb picks a free number and writes it to fd 3.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all
+# No Mono or Gecko installers, no desktop menu entries.
+base_overrides="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEDLLOVERRIDES="$base_overrides"
+mkdir -p "$HOME"
+# An ALSA sink that discards the sound: Wine's XAudio2 needs an audio endpoint (without
+# one it faults inside CreateMasteringVoice instead of returning an error).
+printf 'pcm.!default {\n    type null\n}\n' >"$HOME/.asoundrc"
+
+echo "setting up the Wine prefix"
+"$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed"
+
+# wait_window PATTERN SECONDS: prints the id of the first window whose name matches.
+wait_window() {
+    local id
+    for _ in $(seq "$(($2 * 4))"); do
+        id=$(xdotool search --name "$1" 2>/dev/null | head -n1) && [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.25
+    done
+    return 1
+}
+
+# press WINDOW KEY: gives the window the keyboard focus and presses the key.
+press() {
+    xdotool windowfocus "$1" 2>/dev/null || true
+    sleep 0.3
+    xdotool key "$2"
+}
+
+# wait_exit CODE_FILE SECONDS: waits for the run to end and prints its exit code.
+wait_exit() {
+    local code_file=$1 seconds=$2
+    for _ in $(seq "$((seconds * 4))"); do
+        [ -s "$code_file" ] && { cat "$code_file"; return 0; }
+        sleep 0.25
+    done
+    return 1
+}
+
+# start NAME ARGUMENTS...: runs the exe in the background; its exit code lands in NAME.code.
+start() {
+    local name=$1
+    shift
+    (
+        set +e  # a non-zero exit code is a result here, not a failure of the script
+        "$wine" "$exe" "$@" >"$work/$name.out" 2>"$work/$name.err"
+        echo $? >"$work/$name.code"
+    ) &
+}
+
+# dismiss WINDOW NAME KEY: presses the key in the window until no window of that name is left.
+dismiss() {
+    for _ in 1 2 3 4 5; do
+        press "$1" "$3"
+        sleep 1
+        xdotool search --name "$2" >/dev/null 2>&1 || return 0
+    done
+    return 1
+}
+
+# answer_prompt_no: finds the full-screen prompt and answers No with the N key.
+answer_prompt_no() {
+    local prompt
+    prompt=$(wait_window '^Vantorel by Kestrane$' 120) || fail "no full-screen prompt"
+    dismiss "$prompt" '^Vantorel by Kestrane$' n || fail "the prompt did not take the key press"
+}
+
+# picture WINDOW FILE: the window's pixels as a PPM file.
+picture() {
+    xwd -silent -id "$1" | xwdtopnm >"$2" 2>/dev/null
+}
+colour_count() { ppmhist -noheader "$1" | grep -c .; }
+
+echo "run 1: windowed show, Escape"
+start show 64x36
+answer_prompt_no
+window=$(wait_window '^Vantorel$' 60) || fail "no demo window after answering No"
+
+# The first picture with more than one colour; before any frame the window is one colour.
+shown=""
+for _ in $(seq 120); do
+    picture "$window" "$work/first.ppm" || fail "could not capture the demo window"
+    if [ "$(colour_count "$work/first.ppm")" -gt 1 ]; then shown=yes; break; fi
+    sleep 0.5
+done
+[ -n "$shown" ] || fail "the demo window stayed uniform: no frame was presented"
+# The soundtrack drives the picture: a few seconds on, it has moved.
+sleep 3
+picture "$window" "$work/later.ppm"
+cmp -s "$work/first.ppm" "$work/later.ppm" && fail "the picture did not change in 3 seconds"
+
+press "$window" Escape
+code=$(wait_exit "$work/show.code" 60) || fail "the show did not end after Escape"
+[ "$code" -eq 0 ] || fail "the show ended with exit code $code after Escape, expected 0"
+grep -q 'no XAudio2 voice' "$work/show.err" && fail "the XAudio2 voice did not play"
+echo "run 1 passed: $(colour_count "$work/first.ppm") colours, exit code 0"
+
+echo "run 2: a size whose scene target cannot be completed, without XAudio2"
+export WINEDLLOVERRIDES="$base_overrides;xaudio2_9=d"
+start framebuffer 0x0
+answer_prompt_no
+box=$(wait_window '^error$' 120) || fail "no error box"
+# The window is torn down before the box is shown.
+xdotool search --name '^Vantorel$' >/dev/null 2>&1 && fail "the demo window is still open under the box"
+painted=""
+for _ in $(seq 40); do
+    if picture "$box" "$work/box.ppm" 2>/dev/null && [ "$(colour_count "$work/box.ppm")" -gt 1 ]; then
+        painted=yes
+        break
+    fi
+    sleep 0.25
+done
+[ -n "$painted" ] || fail "the error box was never painted"
+# The box waits for the viewer: neither it nor the run ends on its own.
+sleep 2
+[ -s "$work/framebuffer.code" ] && fail "the run ended before the box was dismissed"
+xdotool search --name '^error$' >/dev/null 2>&1 || fail "the error box closed by itself"
+dismiss "$box" '^error$' Return || fail "the error box did not take the key press"
+code=$(wait_exit "$work/framebuffer.code" 60) || fail "the run did not end after the box was dismissed"
+[ "$code" -eq 5 ] || fail "exit code $code after the framebuffer failure, expected 5"
+grep -q 'no XAudio2 voice' "$work/framebuffer.err" || fail "the fallback clock did not announce itself"
+echo "run 2 passed: error box, exit code 5"
