@@ -2,15 +2,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "assets/composer/click_track.h"
+#include "assets/composer/render.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: vantorel_composer OUT.pcm\n");
         return 2;
     }
-    constexpr unsigned long long frames = 8663314;
-    const std::vector<int16_t> pcm = render_click_track(frames);
+    const std::vector<int16_t> pcm = render_soundtrack();
     std::FILE* out = std::fopen(argv[1], "wb");
     if (out == nullptr) {
         std::perror(argv[1]);

@@ -1,0 +1,67 @@
+#include "assets/composer/bass.h"
+
+namespace {
+
+constexpr int CONTROL_FRAMES = 16;  // pitch and cutoff move every 16 frames
+
+void bass_update(Bass& b) {
+    const BassPreset& p = b.preset;
+    b.pitch = b.target + (b.pitch - b.target) * b.glide_coef;
+    b.dt = note_hz(b.pitch) * INV_SAMPLE_RATE;
+    const double octaves =
+        b.tone * p.tone_octaves + p.envelope_octaves * (0.6 + 0.4 * b.accent) * b.filter_env.level;
+    b.coefs = svf_coefs(p.cutoff_hz * static_cast<float>(exp2_approx(octaves)),
+                        p.resonance * (1.0f + 0.4f * b.accent));
+}
+
+}  // namespace
+
+void bass_init(Bass& b, const BassPreset& preset) {
+    b = {};
+    b.preset = preset;
+    // Per control step: the glide covers 1/e of the way in glide_seconds.
+    b.glide_coef = decay_coef(preset.glide_seconds / CONTROL_FRAMES);
+    b.drive_norm = 1.0f / soft_clip(preset.drive);
+}
+
+void bass_note(Bass& b, const Note& note) {
+    b.target = note.pitch;
+    b.held = note.length;
+    b.tone = note.tone;
+    b.accent = note.accent ? 1.0f : 0.0f;
+    if (note.slide && envelope_active(b.amp)) {
+        envelope_legato(b.amp);
+        envelope_legato(b.filter_env);
+        return;
+    }
+    // A new attack from wherever the envelopes are; the oscillators run on, so a
+    // retrigger never breaks the waveform.
+    b.pitch = note.pitch;
+    b.velocity = note.velocity;
+    envelope_start(b.amp, b.preset.amp);
+    envelope_start(b.filter_env, b.preset.filter);
+    b.control = 0;
+}
+
+void bass_render(Bass& b, float* left, float* right, int frames) {
+    if (!envelope_active(b.amp)) return;
+    const BassPreset& p = b.preset;
+    for (int i = 0; i < frames; ++i) {
+        if (b.control-- == 0) {
+            bass_update(b);
+            b.control = CONTROL_FRAMES - 1;
+        }
+        if (b.held > 0 && --b.held == 0) {
+            envelope_release(b.amp);
+            envelope_release(b.filter_env);
+        }
+        envelope_next(b.filter_env);
+        const float raw = p.saw * osc_saw(b.saw, b.dt) + p.pulse * osc_pulse(b.pulse, b.dt, 0.5f);
+        const float filtered = svf_step(b.filter, b.coefs, raw).low;
+        const float body = soft_clip(filtered * p.drive) * b.drive_norm + p.sub * osc_sine(b.sub, b.dt);
+        const float x = body * envelope_next(b.amp) * b.velocity;
+        left[i] += x;
+        right[i] += x;
+        if (!envelope_active(b.amp)) break;
+    }
+}

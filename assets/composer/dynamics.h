@@ -1,0 +1,40 @@
+// The master's look-ahead peak limiter.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Look-ahead limiter, both channels on one gain. It measures the peaks of the signal
+// between the samples as well (by 4x interpolation), since a converter rebuilds those.
+// The gain for a frame is the smallest gain the coming frames need, held and released
+// slowly, then averaged over the look-ahead: every frame in reach of a peak gets that
+// peak's gain or less, so the output stays under the ceiling, and the gain has no
+// corners. The signal comes out `limiter_latency` frames late.
+constexpr int LIMITER_TAPS = 8;     // interpolation kernel length
+constexpr int LIMITER_PHASES = 3;   // points measured between two samples
+
+struct Limiter {
+    int lookahead = 0;
+    float ceiling = 1.0f;
+    float release_coef = 0.0f;
+    float kernel[LIMITER_PHASES][LIMITER_TAPS] = {};
+    float history_left[LIMITER_TAPS] = {}, history_right[LIMITER_TAPS] = {};
+    std::vector<float> delay_left, delay_right;
+    int delay_position = 0;
+    // Running minimum of the needed gain: a queue of (gain, frame) with rising gains.
+    std::vector<float> min_gain;
+    std::vector<int64_t> min_frame;
+    int min_head = 0, min_count = 0;
+    int64_t frame = 0;
+    float held = 1.0f;
+    std::vector<float> window;
+    int window_position = 0;
+    double window_sum = 0.0;
+};
+
+void limiter_init(Limiter& l, int lookahead, float ceiling, float release_seconds);
+
+inline int limiter_latency(const Limiter& l) { return l.lookahead + LIMITER_TAPS / 2; }
+
+// One stereo frame in, the frame from `limiter_latency` frames ago out, limited.
+void limiter_step(Limiter& l, float in_left, float in_right, float* out_left, float* out_right);

@@ -1,0 +1,61 @@
+// ADSR envelope: a straight attack, then exponential decay, sustain and release.
+// Decay to silence and release aim a little below zero and stop at exactly zero, so a
+// note ends in finite time without a final step. A new attack starts from the level the
+// envelope has, so retriggering a sounding voice does not jump.
+#pragma once
+
+#include <cstdint>
+
+struct Adsr {
+    float attack;   // seconds from 0 to 1
+    float decay;    // seconds to settle at the sustain level
+    float sustain;  // level
+    float release;  // seconds from 1 to silence
+};
+
+enum EnvelopeStage : uint8_t { ENV_IDLE, ENV_ATTACK, ENV_DECAY, ENV_RELEASE };
+
+struct Envelope {
+    EnvelopeStage stage = ENV_IDLE;
+    float level = 0.0f;
+    float attack_step = 0.0f;
+    float decay_coef = 0.0f;
+    float decay_target = 0.0f;
+    float release_coef = 0.0f;
+};
+
+void envelope_start(Envelope& e, const Adsr& shape);
+void envelope_release(Envelope& e);
+// A slide: no new attack, but a releasing note comes back to its decay.
+void envelope_legato(Envelope& e);
+// Ends the note quickly (a closed hi-hat chokes the open one).
+void envelope_choke(Envelope& e, float seconds);
+
+inline bool envelope_active(const Envelope& e) { return e.stage != ENV_IDLE; }
+
+constexpr float ENVELOPE_FLOOR = 0.001f;  // the release aims this far below zero
+
+inline float envelope_next(Envelope& e) {
+    switch (e.stage) {
+    case ENV_IDLE:
+        return 0.0f;
+    case ENV_ATTACK:
+        e.level += e.attack_step;
+        if (e.level >= 1.0f) {
+            e.level = 1.0f;
+            e.stage = ENV_DECAY;
+        }
+        return e.level;
+    case ENV_DECAY:
+        e.level = e.decay_target + (e.level - e.decay_target) * e.decay_coef;
+        break;
+    case ENV_RELEASE:
+        e.level = -ENVELOPE_FLOOR + (e.level + ENVELOPE_FLOOR) * e.release_coef;
+        break;
+    }
+    if (e.level <= 0.0f) {
+        e.level = 0.0f;
+        e.stage = ENV_IDLE;
+    }
+    return e.level;
+}

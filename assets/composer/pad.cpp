@@ -1,0 +1,84 @@
+#include "assets/composer/pad.h"
+
+#include <cmath>
+
+#include "assets/composer/noise.h"
+
+namespace {
+
+constexpr Adsr PAD_SHAPE = {0.7f, 1.5f, 0.8f, 1.6f};
+constexpr float DETUNE[3] = {-0.11f, 0.12f, 0.02f};  // semitones: left, right, centre
+constexpr int CONTROL_FRAMES = 32;
+constexpr float LFO_HZ = 0.11f;
+
+}  // namespace
+
+void pad_init(Pad& p) {
+    p = {};
+    // Free-running oscillators with scattered phases: chord notes never start in phase.
+    Noise phases{0x9AD0u};
+    for (PadVoice& v : p.voices)
+        for (Osc& o : v.osc) o.phase = noise_unit(phases);
+}
+
+void pad_note(Pad& p, const Note& note) {
+    // A free voice, else the oldest one, which restarts from its current level.
+    PadVoice* voice = &p.voices[0];
+    for (PadVoice& v : p.voices) {
+        if (!envelope_active(v.amp)) {
+            voice = &v;
+            break;
+        }
+        if (v.started < voice->started) voice = &v;
+    }
+    for (int i = 0; i < 3; ++i) voice->dt[i] = note_hz(note.pitch + DETUNE[i]) * INV_SAMPLE_RATE;
+    voice->velocity = note.velocity;
+    voice->held = note.length;
+    voice->started = ++p.notes;
+    envelope_start(voice->amp, PAD_SHAPE);
+}
+
+void pad_set_tone(Pad& p, float tone) { p.tone = tone; }
+
+namespace {
+
+// True once no voice sounds and the filter's ringing is inaudible; then the filter is
+// cleared, so the next chord starts from rest.
+bool pad_finished(Pad& p) {
+    for (const PadVoice& v : p.voices)
+        if (envelope_active(v.amp)) return false;
+    const float ring = std::fabs(p.filter_left.ic1) + std::fabs(p.filter_left.ic2) + std::fabs(p.filter_right.ic1) +
+                       std::fabs(p.filter_right.ic2);
+    if (ring >= 1e-6f) return false;
+    p.filter_left = {};
+    p.filter_right = {};
+    return true;
+}
+
+}  // namespace
+
+void pad_render(Pad& p, float* left, float* right, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (p.control-- == 0) {
+            if (pad_finished(p)) {
+                p.control = 0;
+                return;
+            }
+            const double breath = 0.35 * sine_turns(p.lfo.phase);
+            osc_advance(p.lfo, LFO_HZ * CONTROL_FRAMES * INV_SAMPLE_RATE);
+            p.coefs = svf_coefs(130.0f * static_cast<float>(exp2_approx(p.tone * 6.2 + breath)), 0.8f);
+            p.control = CONTROL_FRAMES - 1;
+        }
+        float l = 0.0f, r = 0.0f;
+        for (PadVoice& v : p.voices) {
+            if (!envelope_active(v.amp)) continue;
+            if (v.held > 0 && --v.held == 0) envelope_release(v.amp);
+            const float amp = envelope_next(v.amp) * v.velocity;
+            const float centre = osc_saw(v.osc[2], v.dt[2]);
+            l += (osc_saw(v.osc[0], v.dt[0]) + 0.6f * centre) * amp;
+            r += (osc_saw(v.osc[1], v.dt[1]) + 0.6f * centre) * amp;
+        }
+        left[i] += 0.3f * svf_step(p.filter_left, p.coefs, l).low;
+        right[i] += 0.3f * svf_step(p.filter_right, p.coefs, r).low;
+    }
+}

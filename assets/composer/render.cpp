@@ -1,0 +1,202 @@
+#include "assets/composer/render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets/composer/delay.h"
+#include "assets/composer/dynamics.h"
+#include "assets/composer/reverb.h"
+#include "assets/composer/sequencer.h"
+
+namespace {
+
+constexpr int BLOCK = 64;
+
+struct PartMix {
+    float gain;
+    float pan;
+    float reverb;  // send levels
+    float delay;
+    float duck;    // how far the kick pushes the part down
+};
+
+constexpr PartMix MIX[PART_COUNT] = {
+    /* kick       */ {0.48f, 0.0f, 0.0f, 0.0f, 0.0f},
+    /* boom       */ {0.4f, 0.0f, 0.3f, 0.0f, 0.0f},
+    /* snare      */ {0.46f, 0.0f, 0.22f, 0.0f, 0.0f},
+    /* clap       */ {0.76f, 0.05f, 0.2f, 0.0f, 0.0f},
+    /* closed hat */ {0.66f, 0.25f, 0.04f, 0.0f, 0.0f},
+    /* open hat   */ {0.3f, -0.2f, 0.06f, 0.0f, 0.3f},
+    /* crash      */ {0.55f, 0.0f, 0.18f, 0.0f, 0.0f},
+    /* bass       */ {0.46f, 0.0f, 0.0f, 0.0f, 0.8f},
+    /* acid       */ {0.32f, 0.0f, 0.06f, 0.14f, 0.5f},
+    /* pad        */ {0.37f, 0.0f, 0.35f, 0.0f, 0.6f},
+    /* arp        */ {0.31f, 0.0f, 0.18f, 0.32f, 0.4f},
+    /* bell       */ {0.25f, 0.0f, 0.45f, 0.3f, 0.0f},
+    /* lead       */ {0.4f, 0.0f, 0.22f, 0.2f, 0.2f},
+    /* counter    */ {0.38f, -0.1f, 0.2f, 0.08f, 0.35f},
+    /* riser      */ {0.14f, 0.0f, 0.3f, 0.0f, 0.0f},
+    /* faller     */ {0.25f, 0.0f, 0.45f, 0.0f, 0.0f},
+};
+
+constexpr float MASTER_GAIN = 0.9f;
+constexpr float CEILING = 0.8913f;   // -1 dBFS
+constexpr int LOOKAHEAD = 88;        // 2 ms
+constexpr float REVERB_DUCK = 0.3f;  // the reverb breathes with the kick too
+
+// One block of the mix: each part's output, and the buses it feeds.
+struct Buffers {
+    float part_left[BLOCK], part_right[BLOCK];
+    float dry_left[BLOCK], dry_right[BLOCK];
+    float reverb_left[BLOCK], reverb_right[BLOCK];
+    float delay_left[BLOCK], delay_right[BLOCK];
+    float wet_left[BLOCK], wet_right[BLOCK];
+    float duck[BLOCK];
+};
+
+// The shared effects and the master chain.
+struct Master {
+    Reverb reverb;
+    PingPong echo;
+    Limiter limiter;
+    BiquadCoefs low_cut, reverb_low_cut;
+    Biquad low_cut_left, low_cut_right, reverb_cut_left, reverb_cut_right;
+};
+
+void master_init(Master& m) {
+    reverb_init(m.reverb, 2.6f, 5200.0f, 0.025f);
+    ping_pong_init(m.echo, 3 * FRAMES_PER_STEP, 0.42f, 3800.0f);  // a dotted eighth
+    limiter_init(m.limiter, LOOKAHEAD, CEILING, 0.08f);
+    m.low_cut = biquad_highpass(24.0f, 0.7f);         // no rumble, no offset
+    m.reverb_low_cut = biquad_highpass(220.0f, 0.7f);  // a clear low end: no bass in the hall
+}
+
+void clear_buses(Buffers& b, int frames) {
+    for (float* bus : {b.dry_left, b.dry_right, b.reverb_left, b.reverb_right, b.delay_left, b.delay_right,
+                       b.wet_left, b.wet_right})
+        std::fill_n(bus, frames, 0.0f);
+}
+
+// Renders one part's block, playing its notes at their frames.
+void render_part(Band& band, Part part, const std::vector<Event>& events, size_t& cursor, int64_t start, int frames,
+                 float* left, float* right) {
+    int done = 0;
+    while (cursor < events.size() && events[cursor].frame < start + frames) {
+        const int at = static_cast<int>(events[cursor].frame - start);
+        if (at > done) {
+            band_render(band, part, left + done, right + done, at - done);
+            done = at;
+        }
+        band_note(band, part, events[cursor].note);
+        ++cursor;
+    }
+    band_render(band, part, left + done, right + done, frames - done);
+}
+
+// Adds the part's block to the dry mix and its sends, ducked under the kick.
+void mix_part(Buffers& b, const PartMix& m, PanGains pan, int frames) {
+    const float left_gain = m.gain * pan.left, right_gain = m.gain * pan.right;
+    for (int i = 0; i < frames; ++i) {
+        const float duck = 1.0f - m.duck * b.duck[i];
+        const float l = b.part_left[i] * left_gain * duck;
+        const float r = b.part_right[i] * right_gain * duck;
+        b.dry_left[i] += l;
+        b.dry_right[i] += r;
+        b.reverb_left[i] += l * m.reverb;
+        b.reverb_right[i] += r * m.reverb;
+        b.delay_left[i] += l * m.delay;
+        b.delay_right[i] += r * m.delay;
+    }
+}
+
+// The kick's envelope for ducking: up in 4 ms, back down over 300 ms.
+void render_duck(Envelope& env, const std::vector<Event>& kicks, size_t& cursor, int64_t start, int frames,
+                 float* out) {
+    for (int i = 0; i < frames; ++i) {
+        while (cursor < kicks.size() && kicks[cursor].frame == start + i) {
+            envelope_start(env, {0.004f, 0.3f, 0.0f, 0.05f});
+            ++cursor;
+        }
+        out[i] = envelope_next(env);
+    }
+}
+
+float fade_out_gain(int64_t frame) {
+    if (frame < FADE_OUT_START) return 1.0f;
+    if (frame >= FADE_OUT_END) return 0.0f;
+    // Straight down in amplitude, like the picture's fade to black.
+    return static_cast<float>(FADE_OUT_END - frame) / static_cast<float>(FADE_OUT_END - FADE_OUT_START);
+}
+
+inline int16_t to_pcm(float x) {
+    const float scaled = std::floor(x * 32767.0f + 0.5f);
+    return static_cast<int16_t>(std::clamp(scaled, -32767.0f, 32767.0f));
+}
+
+// Effects, master and output for one block. The limiter holds the sound back by its
+// latency, so the frame leaving it is `latency` frames older than the block.
+void master_block(Master& m, Buffers& b, int64_t start, int frames, std::vector<int16_t>& out) {
+    for (int i = 0; i < frames; ++i) {
+        b.reverb_left[i] = biquad_step(m.reverb_cut_left, m.reverb_low_cut, b.reverb_left[i]);
+        b.reverb_right[i] = biquad_step(m.reverb_cut_right, m.reverb_low_cut, b.reverb_right[i]);
+    }
+    reverb_process(m.reverb, b.reverb_left, b.reverb_right, b.wet_left, b.wet_right, frames);
+    for (int i = 0; i < frames; ++i) {
+        const float duck = 1.0f - REVERB_DUCK * b.duck[i];
+        b.wet_left[i] *= duck;
+        b.wet_right[i] *= duck;
+    }
+    ping_pong_process(m.echo, b.delay_left, b.delay_right, b.wet_left, b.wet_right, frames);
+
+    const int latency = limiter_latency(m.limiter);
+    for (int i = 0; i < frames; ++i) {
+        const float l = biquad_step(m.low_cut_left, m.low_cut, b.dry_left[i] + b.wet_left[i]) * MASTER_GAIN;
+        const float r = biquad_step(m.low_cut_right, m.low_cut, b.dry_right[i] + b.wet_right[i]) * MASTER_GAIN;
+        float limited_left, limited_right;
+        limiter_step(m.limiter, l, r, &limited_left, &limited_right);
+        const int64_t frame = start + i - latency;
+        if (frame < 0 || frame >= SOUNDTRACK_LENGTH) continue;
+        const float fade = fade_out_gain(frame);
+        out[static_cast<size_t>(frame) * 2] = to_pcm(limited_left * fade);
+        out[static_cast<size_t>(frame) * 2 + 1] = to_pcm(limited_right * fade);
+    }
+}
+
+}  // namespace
+
+std::vector<int16_t> render_soundtrack(const RenderOptions& options) {
+    const Sequence sequence = sequence_score(soundtrack_score());
+    Band band;
+    band_init(band);
+    Master master;
+    master_init(master);
+    Envelope duck;
+    PanGains pans[PART_COUNT];
+    for (int p = 0; p < PART_COUNT; ++p) pans[p] = pan_gains(MIX[p].pan);
+    size_t cursors[PART_COUNT] = {};
+    size_t duck_cursor = 0;
+
+    std::vector<int16_t> out(static_cast<size_t>(SOUNDTRACK_LENGTH) * 2);
+    Buffers b;
+    // Run on for the limiter's latency, so the last frames come out too.
+    const int64_t end = SOUNDTRACK_LENGTH + limiter_latency(master.limiter);
+    for (int64_t start = 0; start < end; start += BLOCK) {
+        const int frames = static_cast<int>(std::min<int64_t>(BLOCK, end - start));
+        clear_buses(b, frames);
+        render_duck(duck, sequence.events[PART_KICK], duck_cursor, start, frames, b.duck);
+        band_set_tone(band, PART_PAD, tone_at(sequence.ramps[PART_PAD], start, 0.0f));
+        for (int p = 0; p < PART_COUNT; ++p) {
+            if ((options.parts & (1u << p)) == 0) continue;
+            const Part part = static_cast<Part>(p);
+            const std::vector<Event>& events = sequence.events[p];
+            const bool note_due = cursors[p] < events.size() && events[cursors[p]].frame < start + frames;
+            if (!note_due && !band_sounding(band, part)) continue;  // silent: nothing to add
+            std::fill_n(b.part_left, frames, 0.0f);
+            std::fill_n(b.part_right, frames, 0.0f);
+            render_part(band, part, events, cursors[p], start, frames, b.part_left, b.part_right);
+            mix_part(b, MIX[p], pans[p], frames);
+        }
+        master_block(master, b, start, frames, out);
+    }
+    return out;
+}
