@@ -26,3 +26,13 @@ int gl_entry_points_load(GlLookup lookup) {
     }
     return -1;
 }
+
+bool gl_context_suitable() {
+    // A context older than 3.0 knows none of these queries and leaves the zeros, which fail.
+    GLint major = 0, minor = 0, profile = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    const bool version_ok = major > 4 || (major == 4 && minor >= 4);
+    return version_ok && (profile & GL_CONTEXT_CORE_PROFILE_BIT) == 0;
+}

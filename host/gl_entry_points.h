@@ -36,3 +36,8 @@ using GlLookup = void* (*)(const char* name);
 // Looks the names up in order and stops at the first that yields null. Returns -1 when
 // all were found, otherwise the index of the missing one.
 int gl_entry_points_load(GlLookup lookup);
+
+// True when the current context can run the show: OpenGL 4.4 or later, and not a core
+// profile (the rectangle call and the fixed-function vertex stage are needed). The lookup
+// alone cannot tell, since glX and EGL return an address for any name.
+bool gl_context_suitable();

@@ -25,7 +25,3 @@ void platform_present();
 
 // Address of an OpenGL function of the current context, or null.
 void* platform_gl_lookup(const char* name);
-
-// False when the current context cannot run the show: it must be OpenGL 4.4 or later with
-// the compatibility profile. Needed where lookups never return null for unknown names.
-bool platform_gl_context_suitable();

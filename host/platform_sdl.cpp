@@ -160,12 +160,3 @@ bool platform_drain_messages() {
 void platform_present() { SDL_GL_SwapWindow(sdl_window(&demo_window)); }
 
 void* platform_gl_lookup(const char* name) { return SDL_GL_GetProcAddress(name); }
-
-bool platform_gl_context_suitable() {
-    GLint major = 0, minor = 0, profile = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-    const bool version_ok = major > 4 || (major == 4 && minor >= 4);
-    return version_ok && (profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0;
-}

@@ -177,15 +177,3 @@ void platform_present() { SwapBuffers(device_context_of(&demo_window)); }
 void* platform_gl_lookup(const char* name) {
     return reinterpret_cast<void*>(wglGetProcAddress(name));
 }
-
-bool platform_gl_context_suitable() {
-    // A context older than 3.0 knows neither query and leaves the zeros, which fail.
-    GLint major = 0, minor = 0, profile = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-    const bool version_ok = major > 4 || (major == 4 && minor >= 4);
-    // Only a core profile is refused: it lacks the rectangle call and the fixed-function
-    // vertex stage.
-    return version_ok && (profile & GL_CONTEXT_CORE_PROFILE_BIT) == 0;
-}

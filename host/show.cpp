@@ -21,7 +21,7 @@ int gl_load_entry_points() {
         platform_message(nullptr, text.c_str(), "error", MessageIcon::warning);
         return EXIT_GL_ENTRY;
     }
-    if (!platform_gl_context_suitable()) {
+    if (!gl_context_suitable()) {
         platform_message(nullptr, "OpenGL 4.4 compatibility profile required", "error",
                          MessageIcon::warning);
         return EXIT_GL_ENTRY;
