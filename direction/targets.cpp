@@ -53,11 +53,8 @@ GLuint new_framebuffer() {
 
 const GLenum colour_attachment0[] = {GL_COLOR_ATTACHMENT0};
 
-// The rectangle covering the viewport. A pass whose program has no source yet draws
-// nothing rather than falling back to the fixed-function colour.
-void full_screen_rectangle(GLuint program) {
-    if (program != 0) glRects(-1, -1, 1, 1);
-}
+// The rectangle covering the viewport; the fragment program of the pass shades it.
+void full_screen_rectangle() { glRects(-1, -1, 1, 1); }
 
 }  // namespace
 
@@ -98,7 +95,7 @@ void scene_pass(GLuint program, float scene_time) {
     gl.glUniform3f(0, static_cast<float>(w), static_cast<float>(h), 0.f);
     gl.glUniform1f(1, scene_time);
     glDisable(GL_BLEND);
-    full_screen_rectangle(program);
+    full_screen_rectangle();
 }
 
 void blur_pass() {
@@ -110,7 +107,7 @@ void blur_pass() {
     glBindTexture(GL_TEXTURE_2D, render_targets.scene_colour);
     gl.glUniform3f(0, static_cast<float>(configured_size.width / 4),
                    static_cast<float>(configured_size.height / 4), 0.f);
-    full_screen_rectangle(program);
+    full_screen_rectangle();
 }
 
 void composite_pass() {
@@ -124,7 +121,7 @@ void composite_pass() {
     gl.glUniform3f(0, static_cast<float>(configured_size.width),
                    static_cast<float>(configured_size.height), 0.f);
     glDisable(GL_BLEND);
-    full_screen_rectangle(program);
+    full_screen_rectangle();
 }
 
 void overlay_pass(float t) {
@@ -141,7 +138,7 @@ void overlay_pass(float t) {
     gl.glUniform1f(2, fade_level(t));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    full_screen_rectangle(program);
+    full_screen_rectangle();
 }
 
 void frame_passes(float t) {

@@ -30,8 +30,7 @@ void blur_pass();
 void composite_pass();
 void overlay_pass(float t);
 
-// The four passes for demo time t, without presenting. A scene with no program yet
-// leaves the scene target as it was.
+// The four passes for demo time t, without presenting.
 void frame_passes(float t);
 
 // The passes for demo time t, then the swap.

@@ -16,7 +16,7 @@ extern const char* const scene_names[SCENE_COUNT];
 
 Scene scene_index_for_time(float t);
 
-// The scene program for t (a program name; 0 while that scene has no program).
+// The scene program for t (a program name).
 GLuint scene_for_time(float t);
 
 float scene_time_offset(float t);

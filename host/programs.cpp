@@ -23,7 +23,6 @@ GLuint program_names[PROGRAM_COUNT];
 
 bool programs_build(const char* const sources[PROGRAM_COUNT], ProgramBuildFailure* failure) {
     for (ProgramIndex index : program_build_order) {
-        if (sources[index] == nullptr) continue;
         const GLuint program = gl.glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &sources[index]);
         GLint linked = GL_FALSE;
         gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);

@@ -15,7 +15,7 @@ enum ProgramIndex {
     PROGRAM_COUNT
 };
 
-// Complete, null-terminated fragment shader texts; null for a program with no source yet.
+// Complete, null-terminated fragment shader texts.
 extern const char* const shader_sources[PROGRAM_COUNT];
 
 // Order in which the programs are built (blur before bloom copybuffer).
@@ -24,7 +24,7 @@ extern const ProgramIndex program_build_order[PROGRAM_COUNT];
 // The caption a program's build failure is shown under.
 extern const char* const program_captions[PROGRAM_COUNT];
 
-// Program names, indexed like the source table; 0 where no source exists.
+// Program names, indexed like the source table.
 extern GLuint program_names[PROGRAM_COUNT];
 
 struct ProgramBuildFailure {
@@ -32,6 +32,6 @@ struct ProgramBuildFailure {
     char log[1024];
 };
 
-// Builds every program that has a source, in build order, stopping at the first whose
-// link status is false; its caption and its log (at most 1023 characters) land in failure.
+// Builds every program in build order, stopping at the first whose link status is false;
+// its caption and its log (at most 1023 characters) land in failure.
 bool programs_build(const char* const sources[PROGRAM_COUNT], ProgramBuildFailure* failure);

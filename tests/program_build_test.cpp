@@ -61,10 +61,3 @@ TEST_F(ProgramBuild, LongLogIsCutTo1023Characters) {
     EXPECT_STREQ(program_captions[failure.program], "Error mandelbox fly shader");
     EXPECT_EQ(std::strlen(failure.log), 1023u);
 }
-
-TEST_F(ProgramBuild, MissingSourcesAreSkipped) {
-    sources[PROGRAM_MANDELBOX_LIGHTS] = nullptr;
-    ASSERT_TRUE(programs_build(sources, &failure));
-    EXPECT_EQ(program_names[PROGRAM_MANDELBOX_LIGHTS], 0u);
-    EXPECT_NE(program_names[PROGRAM_WRITER], 0u);
-}

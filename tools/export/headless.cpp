@@ -59,21 +59,6 @@ bool headless_start(int width, int height, StartupTimes* times, std::string* err
     return true;
 }
 
-std::vector<std::string> missing_programs(int scene) {
-    static const char* const post_names[] = {"writer", "blur", "bloom_copybuffer"};
-    static const ProgramIndex post[] = {PROGRAM_WRITER, PROGRAM_BLUR, PROGRAM_BLOOM_COPYBUFFER};
-    static const ProgramIndex scenes[SCENE_COUNT] = {
-        PROGRAM_MANDELBOX_LIGHTS, PROGRAM_MANDELBOX_FLY, PROGRAM_SPHEREGRID_LIGHTS,
-        PROGRAM_SPHERICAL_SLICING_INTERLEAVE};
-    std::vector<std::string> missing;
-    for (int i = 0; i < 3; ++i)
-        if (shader_sources[post[i]] == nullptr) missing.push_back(post_names[i]);
-    for (int s = 0; s < SCENE_COUNT; ++s)
-        if ((scene < 0 || scene == s) && shader_sources[scenes[s]] == nullptr)
-            missing.push_back(scene_names[s]);
-    return missing;
-}
-
 std::vector<unsigned char> read_target(Target target, int* width, int* height) {
     GLuint framebuffer = 0;
     *width = configured_size.width;

@@ -14,9 +14,5 @@ struct StartupTimes {
 // points, programs, targets). On failure sets error and returns false.
 bool headless_start(int width, int height, StartupTimes* times, std::string* error);
 
-// Names of the programs the renderer needs that have no source yet (for scene, or every
-// scene when scene is negative).
-std::vector<std::string> missing_programs(int scene);
-
 // Pixels of the target after the last passes, top row first, RGB.
 std::vector<unsigned char> read_target(Target target, int* width, int* height);

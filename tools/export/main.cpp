@@ -126,14 +126,6 @@ void start_renderer(const ConfiguredSize& size, StartupTimes* times) {
     if (!headless_start(size.width, size.height, times, &error)) fail(EXIT_FAILED, error);
 }
 
-void require_programs(int scene) {
-    const std::vector<std::string> missing = missing_programs(scene);
-    if (missing.empty()) return;
-    std::string list;
-    for (const auto& name : missing) list += (list.empty() ? "" : ", ") + name;
-    fail(EXIT_FAILED, "no picture: these programs have no source yet: " + list);
-}
-
 void save_png(const std::string& path, const std::vector<unsigned char>& pixels, int w, int h,
               int channels) {
     std::string error;
@@ -161,7 +153,6 @@ int command_frame(const Options& options) {
     }
     if (target == Target::glow && (size.width < 4 || size.height < 4))
         fail(EXIT_USAGE, "the glow target of this size is empty");
-    require_programs(scene);
 
     StartupTimes times;
     start_renderer(size, &times);
@@ -199,7 +190,6 @@ int command_frames(const Options& options) {
     if (!(fps > 0)) fail(EXIT_USAGE, "the frame rate must be above 0");
     if (to < from) fail(EXIT_USAGE, "--to lies before --from");
     const long total = static_cast<long>(std::floor(static_cast<double>(to - from) * fps)) + 1;
-    require_programs(-1);
     struct stat info {};
     if (stat(dir.c_str(), &info) != 0) {
         if (mkdir(dir.c_str(), 0777) != 0) fail(EXIT_FAILED, dir + ": " + std::strerror(errno));
