@@ -1,5 +1,6 @@
 // The soundtrack voice over SDL2: a callback copies the embedded PCM to the device and
-// counts the frames it has handed over; the main thread reads that count.
+// counts the frames it has handed over; the main thread reads that count, less the one
+// buffer the device is still playing ahead of, as the frames played.
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,17 +13,18 @@
 
 namespace {
 
-std::atomic<uint64_t> frames_played{0};
+std::atomic<uint64_t> frames_handed{0};
+uint64_t device_buffer_frames = 0;
 bool using_fallback = false;
 
 void SDLCALL fill(void*, Uint8* stream, int length) {
-    const uint64_t position = frames_played.load(std::memory_order_relaxed);
+    const uint64_t position = frames_handed.load(std::memory_order_relaxed);
     const uint64_t wanted = static_cast<uint64_t>(length) / SOUNDTRACK_FRAME_BYTES;
     const uint64_t frames = std::min(wanted, SOUNDTRACK_FRAMES - position);
     const size_t bytes = static_cast<size_t>(frames * SOUNDTRACK_FRAME_BYTES);
     std::memcpy(stream, soundtrack_pcm + position * SOUNDTRACK_FRAME_BYTES, bytes);
     std::memset(stream + bytes, 0, static_cast<size_t>(length) - bytes);
-    frames_played.store(position + frames, std::memory_order_release);
+    frames_handed.store(position + frames, std::memory_order_release);
 }
 
 }  // namespace
@@ -46,10 +48,12 @@ void soundtrack_start() {
         fallback_clock_start();
         return;
     }
+    device_buffer_frames = want.samples;
     SDL_PauseAudioDevice(device, 0);
 }
 
 uint64_t soundtrack_frames_played() {
     if (using_fallback) return fallback_clock_frames();
-    return frames_played.load(std::memory_order_acquire);
+    const uint64_t handed = frames_handed.load(std::memory_order_acquire);
+    return handed > device_buffer_frames ? handed - device_buffer_frames : 0;
 }
