@@ -4,7 +4,7 @@ vantorel_test(program_build_test program_build_test.cpp GL)
 vantorel_test(show_run_test show_run_test.cpp)
 target_compile_definitions(show_run_test PRIVATE VANTOREL_BIN="$<TARGET_FILE:vantorel>")
 
-# The full-screen prompt and a display mode the screen cannot take, on a real X server.
-add_test(NAME xvfb_full_screen_refused
+# The full-screen prompt on a real X server: a display mode the screen cannot take, and its own.
+add_test(NAME xvfb_full_screen
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_full_screen.sh $<TARGET_FILE:vantorel>)
-set_tests_properties(xvfb_full_screen_refused PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+set_tests_properties(xvfb_full_screen PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
