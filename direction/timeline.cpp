@@ -46,7 +46,9 @@ Scene scene_index_for_time(float t) {
     return SCENE_SPHERICAL_SLICING_INTERLEAVE;
 }
 
-GLuint scene_for_time(float t) { return program_names[scene_programs[scene_index_for_time(t)]]; }
+GLuint scene_program(Scene scene) { return program_names[scene_programs[scene]]; }
+
+GLuint scene_for_time(float t) { return scene_program(scene_index_for_time(t)); }
 
 float scene_time_offset(float t) {
     // Open at the start and closed at the end, except for the first two rows.

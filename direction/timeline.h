@@ -16,6 +16,9 @@ extern const char* const scene_names[SCENE_COUNT];
 
 Scene scene_index_for_time(float t);
 
+// The program that draws a scene (a program name).
+GLuint scene_program(Scene scene);
+
 // The scene program for t (a program name).
 GLuint scene_for_time(float t);
 

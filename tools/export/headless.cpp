@@ -7,12 +7,10 @@
 #include <cstdlib>
 
 #include "direction/targets.h"
-#include "direction/timeline.h"
 #include "host/configured_size.h"
 #include "host/exit_codes.h"
 #include "host/gl_entry_points.h"
 #include "host/platform.h"
-#include "host/programs.h"
 #include "host/show.h"
 
 namespace {

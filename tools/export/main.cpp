@@ -115,9 +115,9 @@ ConfiguredSize size_option(const Options& options) {
     return options.has("--size") ? parse_size(options.get("--size")) : ConfiguredSize{1920, 1080};
 }
 
-int scene_by_name(const std::string& name) {
+Scene scene_by_name(const std::string& name) {
     for (int s = 0; s < SCENE_COUNT; ++s)
-        if (name == scene_names[s]) return s;
+        if (name == scene_names[s]) return static_cast<Scene>(s);
     fail(EXIT_USAGE, "unknown scene '" + name + "'");
 }
 
@@ -145,7 +145,7 @@ int command_frame(const Options& options) {
     }
     if (options.has("--scene") != options.has("--scene-time"))
         fail(EXIT_USAGE, "--scene and --scene-time go together");
-    int scene = scene_index_for_time(t);
+    Scene scene = scene_index_for_time(t);
     float scene_time = scene_time_offset(t) + t;
     if (options.has("--scene")) {
         scene = scene_by_name(options.get("--scene"));
@@ -156,10 +156,7 @@ int command_frame(const Options& options) {
 
     StartupTimes times;
     start_renderer(size, &times);
-    static const ProgramIndex scene_program[SCENE_COUNT] = {
-        PROGRAM_MANDELBOX_LIGHTS, PROGRAM_MANDELBOX_FLY, PROGRAM_SPHEREGRID_LIGHTS,
-        PROGRAM_SPHERICAL_SLICING_INTERLEAVE};
-    scene_pass(program_names[scene_program[scene]], scene_time);
+    scene_pass(scene_program(scene), scene_time);
     blur_pass();
     composite_pass();
     overlay_pass(t);
@@ -275,9 +272,6 @@ int command_bench(const Options& options) {
                 "program build %.2f ms, targets %.2f ms\n",
                 times.window_ms, audio_ms, times.entry_points_ms, times.programs_ms, times.targets_ms);
 
-    static const ProgramIndex scene_program[SCENE_COUNT] = {
-        PROGRAM_MANDELBOX_LIGHTS, PROGRAM_MANDELBOX_FLY, PROGRAM_SPHEREGRID_LIGHTS,
-        PROGRAM_SPHERICAL_SLICING_INTERLEAVE};
     // A demo time inside one of each scene's intervals.
     static const float sample_time[SCENE_COUNT] = {20.f, 40.f, 5.f, 70.f};
     auto timed = [](auto&& pass) {
@@ -289,11 +283,7 @@ int command_bench(const Options& options) {
     std::printf("%-30s %12s %10s %10s %10s %10s %10s\n", "scene", "first frame", "scene", "blur",
                 "composite", "overlay", "frame");
     for (int s = 0; s < SCENE_COUNT; ++s) {
-        const GLuint program = program_names[scene_program[s]];
-        if (program == 0) {
-            std::printf("%-30s no program yet\n", scene_names[s]);
-            continue;
-        }
+        const GLuint program = scene_program(static_cast<Scene>(s));
         const float t = sample_time[s];
         const float scene_time = scene_time_offset(t) + t;
         const double first = timed([&] { frame_passes(t); });
