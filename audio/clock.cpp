@@ -1,9 +1,12 @@
 #include "audio/clock.h"
 
+#include <algorithm>
+
+#include "audio/soundtrack.h"
 #include "audio/voice.h"
 
 float demo_time_from_frames(uint64_t frames_played) {
-    const uint64_t milliseconds = frames_played * 1000 / 44100;
+    const uint64_t milliseconds = frames_played * 1000 / SOUNDTRACK_RATE;
     const float seconds = static_cast<float>(static_cast<double>(milliseconds));
     // Both steps in single precision, with single-precision constants.
     const float scaled = seconds * 0.001f;
@@ -11,3 +14,16 @@ float demo_time_from_frames(uint64_t frames_played) {
 }
 
 float demo_time() { return demo_time_from_frames(soundtrack_frames_played()); }
+
+uint64_t frames_in_ns(int64_t ns) {
+    if (ns <= 0) return 0;
+    const uint64_t n = static_cast<uint64_t>(ns);
+    // Whole seconds and the rest apart, so the product stays within 64 bits.
+    return n / 1000000000u * SOUNDTRACK_RATE + n % 1000000000u * SOUNDTRACK_RATE / 1000000000u;
+}
+
+uint64_t frames_played_estimate(uint64_t handed, uint64_t buffer, int64_t since_ns, uint64_t floor) {
+    const uint64_t base = handed > buffer ? handed - buffer : 0;
+    const uint64_t played = base + std::min(frames_in_ns(since_ns), handed - base);
+    return std::max(played, floor);
+}

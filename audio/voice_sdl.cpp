@@ -1,21 +1,37 @@
 // The soundtrack voice over SDL2: a callback copies the embedded PCM to the device and
-// counts the frames it has handed over; the main thread reads that count, less the one
-// buffer the device is still playing ahead of, as the frames played.
+// records how many frames it has handed over, and when. The frames played are the frames
+// handed less the one buffer the device is still playing ahead of; between two callbacks
+// the count goes on at the soundtrack's rate from the last one, so successive video
+// frames see the time move smoothly instead of in whole device buffers.
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "audio/clock.h"
 #include "audio/soundtrack.h"
 #include "audio/voice.h"
 
 namespace {
 
+// The last callback's position and time, published under a sequence count (odd while the
+// audio thread writes) so the main thread never pairs a count with another call's time.
+std::atomic<uint32_t> sequence{0};
 std::atomic<uint64_t> frames_handed{0};
+std::atomic<int64_t> handed_at_ns{0};
+
 uint64_t device_buffer_frames = 0;
 bool using_fallback = false;
+uint64_t last_reported = 0;  // main thread only: the count never goes back
+
+int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void SDLCALL fill(void*, Uint8* stream, int length) {
     const uint64_t position = frames_handed.load(std::memory_order_relaxed);
@@ -24,7 +40,28 @@ void SDLCALL fill(void*, Uint8* stream, int length) {
     const size_t bytes = static_cast<size_t>(frames * SOUNDTRACK_FRAME_BYTES);
     std::memcpy(stream, soundtrack_pcm + position * SOUNDTRACK_FRAME_BYTES, bytes);
     std::memset(stream + bytes, 0, static_cast<size_t>(length) - bytes);
-    frames_handed.store(position + frames, std::memory_order_release);
+
+    const uint32_t s = sequence.load(std::memory_order_relaxed);
+    sequence.store(s + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    frames_handed.store(position + frames, std::memory_order_relaxed);
+    handed_at_ns.store(now_ns(), std::memory_order_relaxed);
+    sequence.store(s + 2, std::memory_order_release);
+}
+
+struct Handed {
+    uint64_t frames;
+    int64_t at_ns;
+};
+
+Handed read_handed() {
+    for (;;) {
+        const uint32_t before = sequence.load(std::memory_order_acquire);
+        const Handed h = {frames_handed.load(std::memory_order_relaxed),
+                          handed_at_ns.load(std::memory_order_relaxed)};
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((before & 1u) == 0 && sequence.load(std::memory_order_relaxed) == before) return h;
+    }
 }
 
 }  // namespace
@@ -54,6 +91,14 @@ void soundtrack_start() {
 
 uint64_t soundtrack_frames_played() {
     if (using_fallback) return fallback_clock_frames();
-    const uint64_t handed = frames_handed.load(std::memory_order_acquire);
-    return handed > device_buffer_frames ? handed - device_buffer_frames : 0;
+    const Handed handed = read_handed();
+    const int64_t since = handed.at_ns != 0 ? now_ns() - handed.at_ns : 0;
+    last_reported = frames_played_estimate(handed.frames, device_buffer_frames, since, last_reported);
+    return last_reported;
+}
+
+const char* soundtrack_driver() {
+    if (using_fallback) return "none";
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name != nullptr ? name : "none";
 }

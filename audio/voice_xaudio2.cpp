@@ -167,3 +167,5 @@ uint64_t soundtrack_frames_played() {
     source_voice->methods->GetState(source_voice, &state, 0);
     return state.samples_played;
 }
+
+const char* soundtrack_driver() { return using_fallback ? "none" : "xaudio2"; }

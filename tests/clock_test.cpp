@@ -34,3 +34,27 @@ TEST(Soundtrack, EmbeddedAtItsExactSize) {
     // Stereo 16-bit frames: a whole number of 4-byte frames.
     EXPECT_EQ(soundtrack_size() % 4, 0u);
 }
+
+TEST(PlayedEstimate, AdvancesBetweenCallbacksWithinWhatWasHanded) {
+    constexpr uint64_t BUFFER = 1024;
+    struct Case {
+        uint64_t handed;
+        int64_t since_ns;
+        uint64_t floor;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},                    // nothing handed yet
+        {0, 5000000, 0, 0},              // time alone plays nothing that was not handed
+        {1024, 0, 0, 0},                 // the first buffer is still ahead
+        {2048, 0, 0, 1024},              // at a callback: handed less one buffer
+        {2048, 10000000, 0, 1024 + 441}, // 10 ms later: 441 frames on
+        {2048, 1000000000, 0, 2048},     // never past what was handed
+        {2048, 0, 1500, 1500},           // never below what was reported before
+        {2048, -1000, 0, 1024},          // a clock read before the callback counts as none
+        {UINT64_MAX, INT64_MAX, 0, UINT64_MAX},  // no 64-bit overflow anywhere
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frames_played_estimate(c.handed, BUFFER, c.since_ns, c.floor), c.expected)
+            << c.handed << " handed, " << c.since_ns << " ns";
+}
