@@ -8,6 +8,11 @@
 // The program's own module handle (null where the platform has none).
 void* platform_instance();
 
+// From here on SIGINT, SIGTERM and SIGHUP end the run like a quit request: the next drain
+// reports it, and a message box that is up goes away. (Win32: nothing to do; a GUI program
+// learns of its end through window messages.)
+void platform_catch_quit_signals();
+
 // A Yes/No question; anything but Yes (no answer, or no way to ask) counts as No.
 bool platform_ask_yes_no(const char* text, const char* caption);
 

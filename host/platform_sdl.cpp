@@ -1,7 +1,16 @@
 // The show over SDL2 (Linux and anywhere SDL2 runs): window, GL context, messages, boxes.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "host/configured_size.h"
@@ -28,6 +37,92 @@ bool find_full_screen_mode(SDL_DisplayMode* found) {
     return false;
 }
 
+// A quit signal seen since start-up (SIGINT, SIGTERM, SIGHUP): the next drain ends the run.
+volatile sig_atomic_t quit_signal = 0;
+
+// SDL shows its X11 message boxes from a forked child and waits for it; a signal that ends
+// the show must end that child too, or the box would stay on screen for good. The child
+// inherits this very handler, so only SIGKILL ends it. Only async-signal-safe calls here.
+void kill_children() {
+    char path[64] = "/proc/self/task/";
+    size_t at = std::strlen(path);
+    char digits[24];
+    int count = 0;
+    for (long pid = static_cast<long>(getpid()); pid > 0 || count == 0; pid /= 10)
+        digits[count++] = static_cast<char>('0' + pid % 10);
+    while (count > 0) path[at++] = digits[--count];
+    std::memcpy(path + at, "/children", sizeof "/children");
+
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char list[512];
+    const ssize_t length = read(fd, list, sizeof list);
+    close(fd);
+    long child = 0;
+    for (ssize_t i = 0; i < length; ++i) {
+        if (list[i] >= '0' && list[i] <= '9') {
+            child = child * 10 + (list[i] - '0');
+        } else {
+            if (child > 0) kill(static_cast<pid_t>(child), SIGKILL);
+            child = 0;
+        }
+    }
+    if (child > 0) kill(static_cast<pid_t>(child), SIGKILL);
+}
+
+void on_quit_signal(int signal_number) {
+    quit_signal = signal_number;
+    kill_children();
+}
+
+// A window destroyed by another X client (a raw XDestroyWindow, `xdotool windowclose`) makes
+// every later drawing call fail with BadWindow or BadDrawable, which Xlib's default handler
+// answers by ending the process with 1. Errors about our own window are taken as the viewer
+// closing it; all others go on to the handler that was there before.
+using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
+XErrorHandlerFn previous_x_error_handler = nullptr;
+unsigned long x_window_id = 0;
+bool x_window_gone = false;
+Display* x_display = nullptr;
+int (*x_sync)(Display*, Bool) = nullptr;
+
+int on_x_error(Display* display, XErrorEvent* error) {
+    if (x_window_id != 0 && error->resourceid == x_window_id &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        x_window_gone = true;
+        return 0;
+    }
+    return previous_x_error_handler != nullptr ? previous_x_error_handler(display, error) : 0;
+}
+
+// SDL loads Xlib at run time; the handler goes in only when it is loaded already. The
+// reference taken here keeps it loaded for the handler's sake until the process ends.
+void watch_x_window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using SetHandler = XErrorHandlerFn (*)(XErrorHandlerFn);
+    const auto set_handler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
+    x_sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(xlib, "XSync"));
+    if (set_handler == nullptr || x_sync == nullptr) return;
+    x_display = info.info.x11.display;
+    x_window_id = info.info.x11.window;
+    x_window_gone = false;
+    previous_x_error_handler = set_handler(on_x_error);
+}
+
+// SDL's offscreen driver needs no display, and SDL falls back to it when there is none; the
+// show then plays where nobody can see it. It is taken only when asked for by name.
+bool video_driver_wanted() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked != nullptr && std::strstr(asked, driver) != nullptr;
+}
+
 void set_viewport(int width, int height) {
     // The size as the low and high 16 bits of one 32-bit word, as window messages carry it.
     glViewport(0, 0, width & 0xFFFF, height & 0xFFFF);
@@ -36,6 +131,16 @@ void set_viewport(int width, int height) {
 }  // namespace
 
 void* platform_instance() { return nullptr; }
+
+void platform_catch_quit_signals() {
+    // Ours, not SDL's: SDL's handlers only post a quit event, which no prompt would see.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+}
 
 bool platform_ask_yes_no(const char* text, const char* caption) {
     const SDL_MessageBoxButtonData buttons[] = {
@@ -49,7 +154,12 @@ bool platform_ask_yes_no(const char* text, const char* caption) {
     box.numbuttons = 2;
     box.buttons = buttons;
     int answer = 0;
-    if (SDL_ShowMessageBox(&box, &answer) != 0) return false;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) {
+        if (quit_signal == 0)
+            std::fprintf(stderr, "vantorel: cannot show the prompt \"%s\" (%s); taking No\n", text,
+                         SDL_GetError());
+        return false;
+    }
     return answer == 1;
 }
 
@@ -63,6 +173,11 @@ void platform_message(void* owner, const char* text, const char* caption, Messag
 int window_init(DemoWindow* w) {
     // Stands where the window class is registered on Windows.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    if (!video_driver_wanted()) {
+        std::fprintf(stderr, "vantorel: no display (SDL chose its %s video driver)\n",
+                     SDL_GetCurrentVideoDriver());
+        return 0;
+    }
     SDL_DisableScreenSaver();
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -97,6 +212,8 @@ int window_init(DemoWindow* w) {
     }
     w->device_context = window;
 
+    watch_x_window(window);
+
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr) return 0;
     w->gl_context = context;
@@ -110,16 +227,21 @@ void window_close(DemoWindow* w) {
     }
     // Destroying a full-screen window puts the display mode back.
     if (w->window != nullptr) SDL_DestroyWindow(sdl_window(w));
+    // Errors about a window that was already gone arrive now, while our handler is in place,
+    // not when SDL has put Xlib's default one back.
+    if (x_display != nullptr) x_sync(x_display, False);
+    x_display = nullptr;
+    x_window_id = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (w->full_screen) SDL_ShowCursor(SDL_ENABLE);
 }
 
 bool platform_drain_messages() {
-    bool quit = false;
+    bool quit = quit_signal != 0 || x_window_gone;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT:  // also SIGINT and SIGTERM
+        case SDL_QUIT:
             quit = true;
             break;
         case SDL_KEYDOWN:

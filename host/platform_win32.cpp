@@ -69,6 +69,8 @@ LRESULT CALLBACK wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 
 void* platform_instance() { return GetModuleHandleA(nullptr); }
 
+void platform_catch_quit_signals() {}
+
 bool platform_ask_yes_no(const char* text, const char* caption) {
     return MessageBoxA(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

@@ -40,6 +40,7 @@ int gl_build_programs() {
 }
 
 int run_show(const char* command_line) {
+    platform_catch_quit_signals();
     demo_window.instance = platform_instance();
     demo_window.full_screen = 0;
 

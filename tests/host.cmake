@@ -8,3 +8,8 @@ target_compile_definitions(show_run_test PRIVATE VANTOREL_BIN="$<TARGET_FILE:van
 add_test(NAME xvfb_full_screen
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_full_screen.sh $<TARGET_FILE:vantorel>)
 set_tests_properties(xvfb_full_screen PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+
+# Signals during the prompt and a window destroyed from outside, on a real X server.
+add_test(NAME xvfb_ways_to_end
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_ways_to_end.sh $<TARGET_FILE:vantorel>)
+set_tests_properties(xvfb_ways_to_end PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")

@@ -132,10 +132,27 @@ TEST(ShowRun, StartUpFailuresReportAndExitNonZero) {
         {{"32x18"}, {"MESA_GL_VERSION_OVERRIDE=3.3COMPAT"}, EXIT_GL_ENTRY, "OpenGL 4.4"},
         // No video device at all.
         {{"32x18"}, {"SDL_VIDEODRIVER=no_such_driver"}, EXIT_WINDOW, "error: window_init()!"},
+        // No display, and no driver asked for: SDL's offscreen fallback is not taken.
+        {{"32x18"}, {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="}, EXIT_WINDOW, "error: window_init()!"},
     };
     for (const Case& c : cases) {
         const Finished run = run_binary(c.args, c.env);
         EXPECT_EQ(run.exit_code, c.code) << c.args[0] << ": " << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+TEST(ShowRun, APromptThatCannotBeShownIsSaidOnceAndTheShowRunsInAWindow) {
+    // Headless, SDL has no way to show a message box.
+    const Finished run = run_binary({"32x18"}, fast_audio);
+    EXPECT_EQ(run.exit_code, EXIT_OK) << run.err;
+    const auto at = run.err.find("Full screen?");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const auto line_start = run.err.rfind('\n', at);
+    const std::string line = run.err.substr(line_start == std::string::npos ? 0 : line_start + 1,
+                                            run.err.find('\n', at) - (line_start == std::string::npos ? 0 : line_start + 1));
+    EXPECT_NE(line.find("cannot show"), std::string::npos) << line;
+    // SDL's reason follows the prompt's text in parentheses.
+    EXPECT_NE(line.find("("), std::string::npos) << line;
+    EXPECT_EQ(run.err.find("Full screen?", at + 1), std::string::npos) << run.err;
 }

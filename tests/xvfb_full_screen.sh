@@ -4,32 +4,9 @@
 # was; with the display's own size, the window covers the screen and Escape ends the run.
 set -u
 show=$1
-work=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 320x180x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/xvfb_common.sh"
 before=$(xdpyinfo | grep dimensions)
 
-# Wait for a window with this exact title, then press a key in it.
-press_in() {
-    local title=$1 key=$2 id=""
-    for _ in $(seq 100); do
-        id=$(xwininfo -root -tree | grep -F "\"$title\":" | awk '{print $1}' | head -n 1)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || { echo "no window titled '$title'"; return 1; }
-    sleep 0.3
-    # No window manager runs here: focus the box and type through XTEST.
-    xdotool windowfocus --sync "$id"
-    xdotool key "$key"
-}
-
-unset SDL_VIDEODRIVER
 "$show" 1234x567 2>"$work/err.txt" &
 show_pid=$!
 press_in "Vantorel by Kestrane" Return || { kill $show_pid; exit 1; }
@@ -56,14 +33,9 @@ done
 [ "$geometry" = "320x180+0+0" ] || { echo "full-screen window at '$geometry'"; status=1; }
 sleep 1
 press_in "Vantorel" Escape || status=1
-for _ in $(seq 300); do kill -0 $show_pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $show_pid 2>/dev/null; then
-    echo "Escape did not end the full-screen run"
-    kill $show_pid
-    status=1
-fi
-wait $show_pid
-code=$?
+ended_code=0
+wait_end $show_pid || { echo "Escape did not end the full-screen run"; status=1; }
+code=$ended_code
 [ "$code" -eq 0 ] || { echo "full-screen run ended with $code"; cat "$work/err2.txt"; status=1; }
 [ "$before" = "$(xdpyinfo | grep dimensions)" ] || { echo "display not restored"; status=1; }
 exit $status

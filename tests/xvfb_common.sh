@@ -1,0 +1,46 @@
+# Shared by the X server tests: a private Xvfb display, and finding and typing into windows.
+# Sourced; sets DISPLAY and removes the display and $work on exit.
+work=$(mktemp -d)
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 320x180x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+unset SDL_VIDEODRIVER
+
+# The id of the first window with this exact title, waiting up to 10 s; empty if none.
+window_id() {
+    local title=$1 id=""
+    for _ in $(seq 100); do
+        id=$(xwininfo -root -tree | grep -F "\"$title\":" | awk '{print $1}' | head -n 1)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    echo "$id"
+}
+
+# Wait for a window with this exact title, then press a key in it.
+press_in() {
+    local title=$1 key=$2 id
+    id=$(window_id "$title")
+    [ -n "$id" ] || { echo "no window titled '$title'"; return 1; }
+    sleep 0.3
+    # No window manager runs here: focus the box and type through XTEST.
+    xdotool windowfocus --sync "$id"
+    xdotool key "$key"
+}
+
+# Waits up to 30 s for a process to end; its exit code in $ended_code, 1 if it did not end.
+wait_end() {
+    local pid=$1
+    for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -9 "$pid"
+        wait "$pid"
+        return 1
+    fi
+    wait "$pid"
+    ended_code=$?
+    return 0
+}
