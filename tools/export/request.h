@@ -1,0 +1,63 @@
+// The exporter's command line, read into one record of validated values. Touches no GL,
+// SDL, file or stream, so it can be called on any argv in isolation.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/export/headless.h"
+
+enum class Command { usage, help, frame, frames, timeline, audio, atlas, bench, clock };
+
+constexpr int EXIT_FAILED = 1;  // the work could not be done
+constexpr int EXIT_USAGE = 2;   // bad command, option or value
+
+constexpr long FRAMES_MAX = 10'000'000;  // most frames one `frames` run may write
+constexpr double CLOCK_SECONDS_MAX = 3600;
+
+extern const char REQUEST_USAGE[];
+
+struct ExportRequest {
+    Command command = Command::usage;  // usage: no command given, print REQUEST_USAGE
+    std::string error;                 // one line when the command line is refused (exit 2)
+
+    std::string output;  // -o: a file, "-" for standard output, or the folder of `frames`
+    int width = 1920, height = 1080;
+
+    // frame
+    float time = 0;
+    Target target = Target::final_frame;
+    int scene = -1;  // --scene as an index into the scene names, -1 for the timeline's choice
+    float scene_time = 0;
+
+    // frames: frame k at frames_time(from, fps, k) for k below frame_count
+    double from = 0, to = 0, fps = 0;
+    long frame_count = 0;
+
+    std::vector<float> times;  // timeline: empty means one a line from standard input
+    char atlas = 'a';
+    long bench_frames = 5;
+    double clock_seconds = 3;
+};
+
+// Reads argv[1] on (argv[0] is the program). scene_names are the names --scene accepts.
+ExportRequest parse_request(int argc, const char* const* argv, std::span<const char* const> scene_names);
+
+// The frames from `from` to `to` (not before it) inclusive at fps a second, a thousandth of
+// a frame short of the next whole frame still counting as reaching it, so an end time
+// printed to nine digits gets its frame; nothing when above FRAMES_MAX.
+std::optional<long> frames_count(double from, double to, double fps);
+
+// The demo time of frame k, computed in double so late frames do not drift.
+float frames_time(double from, double fps, long k);
+
+// A time as the exporter reads one: a number with optional white space around it, taken
+// as strtof gives it; false for anything else, an overflow or a value that is not finite.
+// The whole of text counts, an embedded NUL included.
+bool parse_time_text(const std::string& text, float* value);
+
+// A refused value as a message shows it: quoted, on one line however it was written
+// (control bytes become '?'), and cut short after 64 bytes.
+std::string shown_value(const std::string& text);
