@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the suites on Mesa's software renderer (with the
-# Windows cross-build's smoke test under Wine among them), then the unit suites again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Windows cross-build's smoke test under Wine among them), then everything built again with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer: the unit suites, the show and
+# the exporter on real input, and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 source cmake/deps.sh
@@ -14,8 +15,15 @@ echo "== Windows cross-build"
 cmake/build-windows.sh build build-windows
 ctest --test-dir build -j2 --output-on-failure
 
-echo "== unit suites under the sanitizers"
-cmake -S . -B build-sanitize -G Ninja -DVANTOREL_TESTS=ON -DVANTOREL_SANITIZE=ON >/dev/null
-cmake --build build-sanitize -j2 --target unit_tests
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize -L unit -j2 --output-on-failure
+echo "== under the sanitizers"
+# clang, because libFuzzer comes with it.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DVANTOREL_TESTS=ON -DVANTOREL_SANITIZE=ON >/dev/null
+cmake --build build-sanitize -j2
+export UBSAN_OPTIONS=print_stacktrace=1
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize -L 'unit|fuzz' -j2 --output-on-failure
+# The show and the exporter on real input. Mesa's driver is unloaded before the leak check
+# and leaves allocations that no stack can be put to, so leaks are checked above only.
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize -j2 --output-on-failure \
+    -R '^(ShowRun\.|Export\.(BadInput|FrameWrites))'
+

@@ -1,0 +1,17 @@
+// libFuzzer target: the show's command line (the text after the program's name) to the
+// configured size. The text ends at its first NUL, as a command line does.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "host/configured_size.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const ConfiguredSize parsed = size_from_command_line(text.c_str());
+    // Without a lower-case x the size is the default one.
+    if (std::strchr(text.c_str(), 'x') == nullptr && (parsed.width != 1920 || parsed.height != 1080))
+        __builtin_trap();
+    return 0;
+}
