@@ -13,3 +13,6 @@ set_tests_properties(xvfb_full_screen PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AU
 add_test(NAME xvfb_ways_to_end
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_ways_to_end.sh $<TARGET_FILE:vantorel>)
 set_tests_properties(xvfb_ways_to_end PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+
+vantorel_test(clock_probe_test clock_probe_test.cpp)
+target_compile_definitions(clock_probe_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:vantorel-export>")

@@ -1,0 +1,35 @@
+// `vantorel-export clock` on SDL's dummy sound device, which plays in real time: the demo
+// time read about every millisecond follows the wall clock smoothly.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+TEST(ClockProbe, DemoTimeFollowsTheWallClockSmoothly) {
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy ") + VANTOREL_EXPORT + " clock --seconds 1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    ASSERT_EQ(pclose(pipe), 0) << text;
+
+    std::map<std::string, std::string> value;
+    std::istringstream lines(text);
+    std::string name, number;
+    while (lines >> name >> number) value[name] = number;
+    for (const char* key : {"driver", "reads", "largest_jump_ms", "longest_stall_ms", "backward_steps",
+                            "advanced_s", "wall_s"})
+        ASSERT_EQ(value.count(key), 1u) << key << " missing from:\n" << text;
+
+    EXPECT_EQ(value["driver"], "dummy") << text;
+    EXPECT_GT(std::stoul(value["reads"]), 300u) << text;
+    EXPECT_EQ(value["backward_steps"], "0") << text;
+    // One device buffer is 23 ms; a clock that moves buffer by buffer jumps and stalls by
+    // about that much. The bounds leave room for a loaded machine.
+    EXPECT_LT(std::stod(value["largest_jump_ms"]), 8.0) << text;
+    EXPECT_LT(std::stod(value["longest_stall_ms"]), 8.0) << text;
+    EXPECT_NEAR(std::stod(value["advanced_s"]), std::stod(value["wall_s"]), 0.05) << text;
+}
