@@ -1,6 +1,7 @@
 #include "host/gl_entry_points.h"
 
 #include <cstring>
+#include <initializer_list>
 
 const char* const gl_entry_names[GL_ENTRY_POINT_COUNT] = {
     "glCreateShaderProgramv", "glUseProgram",      "glGetProgramiv",
@@ -35,4 +36,11 @@ bool gl_context_suitable() {
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     const bool version_ok = major > 4 || (major == 4 && minor >= 4);
     return version_ok && (profile & GL_CONTEXT_CORE_PROFILE_BIT) == 0;
+}
+
+bool gl_renderer_is_software(const char* renderer) {
+    if (renderer == nullptr) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Microsoft Basic Render", "GDI Generic"})
+        if (std::strstr(renderer, name) != nullptr) return true;
+    return false;
 }

@@ -41,3 +41,8 @@ int gl_entry_points_load(GlLookup lookup);
 // profile (the rectangle call and the fixed-function vertex stage are needed). The lookup
 // alone cannot tell, since glX and EGL return an address for any name.
 bool gl_context_suitable();
+
+// True when the renderer string names a software rasteriser (Mesa's llvmpipe and softpipe,
+// SwiftShader, Windows' basic and GDI renderers), on which the show plays as a slideshow
+// at large sizes.
+bool gl_renderer_is_software(const char* renderer);

@@ -174,7 +174,9 @@ int window_init(DemoWindow* w) {
     // Stands where the window class is registered on Windows.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
     if (!video_driver_wanted()) {
-        std::fprintf(stderr, "vantorel: no display (SDL chose its %s video driver)\n",
+        std::fprintf(stderr,
+                     "vantorel: no display to show the window on (SDL fell back to its %s "
+                     "driver); vantorel-export renders the show without one\n",
                      SDL_GetCurrentVideoDriver());
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "host/show.h"
 
+#include <cstdio>
 #include <string>
 
 #include "audio/clock.h"
@@ -59,6 +60,14 @@ int run_show(const char* command_line) {
     soundtrack_start();
 
     if (const int failed = gl_load_entry_points(); failed != EXIT_OK) return failed;
+    if (const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        gl_renderer_is_software(renderer)) {
+        std::fprintf(stderr,
+                     "vantorel: OpenGL draws in software here (%s); the show may stutter at "
+                     "this size, try a smaller one such as: vantorel 640x360\n",
+                     renderer);
+        std::fflush(stderr);
+    }
     if (const int failed = gl_build_programs(); failed != EXIT_OK) return failed;
     if (!targets_init()) return EXIT_FRAMEBUFFER;
 

@@ -78,3 +78,22 @@ TEST(GlEntryPoints, StopsAtTheFirstMissingName) {
     EXPECT_EQ(lookups.count("glCheckFramebufferStatus"), 0u);
     EXPECT_EQ(gl.glCheckFramebufferStatus, nullptr);
 }
+
+TEST(GlRenderer, SoftwareRasterisersAreKnownByName) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Google SwiftShader", true},
+        {"Microsoft Basic Render Driver", true},
+        {"GDI Generic", true},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gl_renderer_is_software(c.renderer), c.software) << (c.renderer ? c.renderer : "null");
+}

@@ -156,3 +156,10 @@ TEST(ShowRun, APromptThatCannotBeShownIsSaidOnceAndTheShowRunsInAWindow) {
     EXPECT_NE(line.find("("), std::string::npos) << line;
     EXPECT_EQ(run.err.find("Full screen?", at + 1), std::string::npos) << run.err;
 }
+
+TEST(ShowRun, ASoftwareRendererIsNamedWithASmallerSizeToTry) {
+    const Finished run = run_binary({"32x18"}, fast_audio);
+    EXPECT_EQ(run.exit_code, EXIT_OK) << run.err;
+    EXPECT_NE(run.err.find("OpenGL draws in software here (llvmpipe"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("vantorel 640x360"), std::string::npos) << run.err;
+}
