@@ -14,6 +14,8 @@ uint64_t soundtrack_frames_played();
 const char* soundtrack_driver();
 
 // The fallback clock: 44,100 frames a second from fallback_clock_start, stopping at the
-// soundtrack's end.
+// soundtrack's end. fallback_clock_start_from carries on from a count a voice reported
+// (never below it), so a voice whose device fails hands over without a jump.
 void fallback_clock_start();
+void fallback_clock_start_from(uint64_t frames);
 uint64_t fallback_clock_frames();

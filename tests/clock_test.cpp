@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "audio/clock.h"
 #include "audio/soundtrack.h"
+#include "audio/voice.h"
 
 TEST(DemoClock, FramesToDemoTime) {
     struct Case {
@@ -57,4 +61,25 @@ TEST(PlayedEstimate, AdvancesBetweenCallbacksWithinWhatWasHanded) {
     for (const Case& c : cases)
         EXPECT_EQ(frames_played_estimate(c.handed, BUFFER, c.since_ns, c.floor), c.expected)
             << c.handed << " handed, " << c.since_ns << " ns";
+}
+
+TEST(FallbackClock, CarriesOnFromAVoicesLastCountToTheEnd) {
+    // A voice that failed near the end: the count goes on from there, never below it, and
+    // the show's end test is reached.
+    constexpr uint64_t LAST = 8625000;
+    fallback_clock_start_from(LAST);
+    uint64_t previous = fallback_clock_frames();
+    EXPECT_GE(previous, LAST);
+    EXPECT_LT(previous, LAST + 441);  // no more than 10 ms ahead of the hand-over
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(demo_time_from_frames(previous) > DEMO_END_TIME) && std::chrono::steady_clock::now() < give_up) {
+        const uint64_t now = fallback_clock_frames();
+        ASSERT_GE(now, previous);
+        previous = now;
+    }
+    EXPECT_GT(demo_time_from_frames(previous), DEMO_END_TIME);
+    // It stops at the soundtrack's end however long it runs.
+    fallback_clock_start_from(SOUNDTRACK_FRAMES - 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(fallback_clock_frames(), SOUNDTRACK_FRAMES);
 }

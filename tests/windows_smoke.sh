@@ -4,9 +4,13 @@
 #   1. The full-screen prompt is answered No by a key press; frames are presented (the
 #      window's picture is not uniform, and it changes as the soundtrack plays); Escape
 #      ends the run with exit code 0; the XAudio2 voice played (no fallback line).
+#      The voice, told of a critical error as the engine would tell it, hands over to the
+#      system clock without a jump (voice_failover_check.exe, beside the show).
 #   2. A size whose scene target cannot be completed (0x0) closes the window, shows the
 #      "error" box and, once it is dismissed, ends with the framebuffer exit code 5. Wine's
 #      XAudio2 is switched off here, so the fallback clock announces itself on stderr.
+#   3. No sound output at all (no ALSA device): the fallback line, frames presented,
+#      Escape, exit code 0.
 # The Wine prefix is made in the test's own temporary folder, inside the test's time.
 # Needs (Debian): wine64 xvfb xdotool x11-apps netpbm libgl1-mesa-dri
 # Usage: windows_smoke.sh PATH/TO/vantorel.exe
@@ -153,6 +157,13 @@ code=$(wait_exit "$work/show.code" 60) || fail "the show did not end after Escap
 grep -q 'no XAudio2 voice' "$work/show.err" && fail "the XAudio2 voice did not play"
 echo "run 1 passed: $(colour_count "$work/first.ppm") colours, exit code 0"
 
+echo "run 1b: the voice told of a critical error hands over to the system clock"
+check="$(dirname "$exe")/voice_failover_check.exe"
+[ -f "$check" ] || fail "no voice_failover_check.exe beside the show"
+"$wine" "$check" >"$work/failover.out" 2>"$work/failover.err" || { cat "$work/failover.out"; fail "the voice failover check failed"; }
+cat "$work/failover.out"
+[ "$(grep -c 'the sound device failed' "$work/failover.err")" -eq 1 ] || fail "the failover was not said once on stderr"
+
 echo "run 2: a size whose scene target cannot be completed, without XAudio2"
 export WINEDLLOVERRIDES="$base_overrides;xaudio2_9=d"
 start framebuffer 0x0
@@ -178,3 +189,25 @@ code=$(wait_exit "$work/framebuffer.code" 60) || fail "the run did not end after
 [ "$code" -eq 5 ] || fail "exit code $code after the framebuffer failure, expected 5"
 grep -q 'no XAudio2 voice' "$work/framebuffer.err" || fail "the fallback clock did not announce itself"
 echo "run 2 passed: error box, exit code 5"
+
+echo "run 3: no sound output at all, not even a null sink"
+export WINEDLLOVERRIDES="$base_overrides"
+rm -f "$HOME/.asoundrc"
+# An empty ALSA configuration: no default device whatever the machine has.
+: >"$work/alsa.conf"
+export ALSA_CONFIG_PATH="$work/alsa.conf"
+start silent 64x36
+answer_prompt_no
+window=$(wait_window '^Vantorel$' 60) || fail "no demo window without a sound output"
+shown=""
+for _ in $(seq 120); do
+    picture "$window" "$work/silent.ppm" || fail "could not capture the demo window"
+    if [ "$(colour_count "$work/silent.ppm")" -gt 1 ]; then shown=yes; break; fi
+    sleep 0.5
+done
+[ -n "$shown" ] || fail "no frame was presented without a sound output"
+press "$window" Escape
+code=$(wait_exit "$work/silent.code" 60) || fail "the silent show did not end after Escape"
+[ "$code" -eq 0 ] || fail "the silent show ended with exit code $code, expected 0"
+grep -q 'no XAudio2 voice (no sound output device)' "$work/silent.err" || fail "no fallback line without a sound output"
+echo "run 3 passed: silent on the system clock, exit code 0"
