@@ -133,19 +133,23 @@ picture() {
 }
 colour_count() { ppmhist -noheader "$1" | grep -c .; }
 
+# wait_frame WINDOW FILE: waits up to a minute for a picture with more than one colour (before
+# any frame the window is one colour) and leaves it in FILE; fails if none comes.
+wait_frame() {
+    for _ in $(seq 120); do
+        picture "$1" "$2" || fail "could not capture the demo window"
+        [ "$(colour_count "$2")" -gt 1 ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
 echo "run 1: windowed show, Escape"
 start show 64x36
 answer_prompt_no
 window=$(wait_window '^Vantorel$' 60) || fail "no demo window after answering No"
 
-# The first picture with more than one colour; before any frame the window is one colour.
-shown=""
-for _ in $(seq 120); do
-    picture "$window" "$work/first.ppm" || fail "could not capture the demo window"
-    if [ "$(colour_count "$work/first.ppm")" -gt 1 ]; then shown=yes; break; fi
-    sleep 0.5
-done
-[ -n "$shown" ] || fail "the demo window stayed uniform: no frame was presented"
+wait_frame "$window" "$work/first.ppm" || fail "the demo window stayed uniform: no frame was presented"
 # The soundtrack drives the picture: a few seconds on, it has moved.
 sleep 3
 picture "$window" "$work/later.ppm"
@@ -199,13 +203,7 @@ export ALSA_CONFIG_PATH="$work/alsa.conf"
 start silent 64x36
 answer_prompt_no
 window=$(wait_window '^Vantorel$' 60) || fail "no demo window without a sound output"
-shown=""
-for _ in $(seq 120); do
-    picture "$window" "$work/silent.ppm" || fail "could not capture the demo window"
-    if [ "$(colour_count "$work/silent.ppm")" -gt 1 ]; then shown=yes; break; fi
-    sleep 0.5
-done
-[ -n "$shown" ] || fail "no frame was presented without a sound output"
+wait_frame "$window" "$work/silent.ppm" || fail "no frame was presented without a sound output"
 press "$window" Escape
 code=$(wait_exit "$work/silent.code" 60) || fail "the silent show did not end after Escape"
 [ "$code" -eq 0 ] || fail "the silent show ended with exit code $code, expected 0"
