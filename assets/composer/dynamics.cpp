@@ -15,16 +15,21 @@ double lanczos(double x) {
     return sinc * window;
 }
 
-// The peak magnitude between the two middle samples of the history.
+// std::fmax without the library call: the larger, and a NaN only if both are.
+inline float larger(float a, float b) { return (a < b || a != a) ? b : a; }
+
+// The peak magnitude between the two middle samples of the history (oldest first).
 float between_peak(const Limiter& l, const float* history) {
+    float v[LIMITER_LANES] = {};
+    for (int j = 0; j < LIMITER_TAPS; ++j)
+        for (int p = 0; p < LIMITER_LANES; ++p) v[p] += l.kernel[j][p] * history[j];
     float peak = 0.0f;
-    for (const float* k : l.kernel) {
-        float v = 0.0f;
-        for (int j = 0; j < LIMITER_TAPS; ++j) v += k[j] * history[j];
-        peak = std::fmax(peak, std::fabs(v));
-    }
+    for (int p = 0; p < LIMITER_PHASES; ++p) peak = larger(peak, std::fabs(v[p]));
     return peak;
 }
+
+// Index arithmetic on the running minimum's ring of `span` slots, without a division.
+inline int wrap(int i, int span) { return i >= span ? i - span : i; }
 
 }  // namespace
 
@@ -38,7 +43,7 @@ void limiter_init(Limiter& l, int lookahead, float ceiling, float release_second
         const double t = (p + 1) / 4.0;
         double sum = 0.0, k[LIMITER_TAPS];
         for (int j = 0; j < LIMITER_TAPS; ++j) sum += k[j] = lanczos(t - (j - 3));
-        for (int j = 0; j < LIMITER_TAPS; ++j) l.kernel[p][j] = static_cast<float>(k[j] / sum);
+        for (int j = 0; j < LIMITER_TAPS; ++j) l.kernel[j][p] = static_cast<float>(k[j] / sum);
     }
     // A peak between two samples is known LIMITER_TAPS / 2 frames after the first of
     // them: the signal waits that much longer than the look-ahead, and the running
@@ -53,29 +58,29 @@ void limiter_init(Limiter& l, int lookahead, float ceiling, float release_second
 }
 
 void limiter_step(Limiter& l, float in_left, float in_right, float* out_left, float* out_right) {
-    for (int j = 0; j + 1 < LIMITER_TAPS; ++j) {
-        l.history_left[j] = l.history_left[j + 1];
-        l.history_right[j] = l.history_right[j + 1];
-    }
-    l.history_left[LIMITER_TAPS - 1] = in_left;
-    l.history_right[LIMITER_TAPS - 1] = in_right;
-    const float peak = std::fmax(std::fmax(std::fabs(in_left), std::fabs(in_right)),
-                                 std::fmax(between_peak(l, l.history_left), between_peak(l, l.history_right)));
+    const int h = l.history_position;
+    l.history_left[h] = l.history_left[h + LIMITER_TAPS] = in_left;
+    l.history_right[h] = l.history_right[h + LIMITER_TAPS] = in_right;
+    l.history_position = h + 1 == LIMITER_TAPS ? 0 : h + 1;
+    const float* oldest_left = l.history_left + h + 1;
+    const float* oldest_right = l.history_right + h + 1;
+    const float peak = larger(larger(std::fabs(in_left), std::fabs(in_right)),
+                              larger(between_peak(l, oldest_left), between_peak(l, oldest_right)));
     const float needed = peak > l.ceiling ? l.ceiling / peak : 1.0f;
 
     // Running minimum over the last `span` frames: expired gains leave the front,
     // gains no smaller than the new one leave the back.
     const int span = static_cast<int>(l.min_gain.size());
     if (l.min_count > 0 && l.min_frame[l.min_head] <= l.frame - span) {
-        l.min_head = (l.min_head + 1) % span;
+        l.min_head = wrap(l.min_head + 1, span);
         --l.min_count;
     }
     while (l.min_count > 0) {
-        const int back = (l.min_head + l.min_count - 1) % span;
+        const int back = wrap(l.min_head + l.min_count - 1, span);
         if (l.min_gain[back] < needed) break;
         --l.min_count;
     }
-    const int slot = (l.min_head + l.min_count) % span;
+    const int slot = wrap(l.min_head + l.min_count, span);
     l.min_gain[slot] = needed;
     l.min_frame[slot] = l.frame;
     ++l.min_count;

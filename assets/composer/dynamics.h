@@ -12,13 +12,19 @@
 // corners. The signal comes out `limiter_latency` frames late.
 constexpr int LIMITER_TAPS = 8;     // interpolation kernel length
 constexpr int LIMITER_PHASES = 3;   // points measured between two samples
+constexpr int LIMITER_LANES = 4;    // the phases padded to a width the compiler computes at once
 
 struct Limiter {
     int lookahead = 0;
     float ceiling = 1.0f;
     float release_coef = 0.0f;
-    float kernel[LIMITER_PHASES][LIMITER_TAPS] = {};
-    float history_left[LIMITER_TAPS] = {}, history_right[LIMITER_TAPS] = {};
+    // kernel[tap][phase]: the taps outside, so all phases are summed side by side. The
+    // lane past the last phase stays zero.
+    float kernel[LIMITER_TAPS][LIMITER_LANES] = {};
+    // The last LIMITER_TAPS inputs, written twice, so the window starting at
+    // history_position is always contiguous and nothing has to be shifted.
+    float history_left[2 * LIMITER_TAPS] = {}, history_right[2 * LIMITER_TAPS] = {};
+    int history_position = 0;
     std::vector<float> delay_left, delay_right;
     int delay_position = 0;
     // Running minimum of the needed gain: a queue of (gain, frame) with rising gains.
