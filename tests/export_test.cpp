@@ -1,21 +1,41 @@
-// vantorel-export as a user calls it.
+// vantorel-export as a user calls it, and its command line read on its own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "direction/timeline.h"
+#include "tools/export/request.h"
+
+extern char** environ;
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out, err;
-};
+using namespace std::chrono_literals;
+using steady = std::chrono::steady_clock;
+
+constexpr size_t WAV_BYTES = 44u + 34653256u;
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -24,132 +44,718 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
-Result run(const std::string& args, const std::string& input = "") {
-    const std::string base = ::testing::TempDir() + "export_" + std::to_string(getpid());
-    std::string command = std::string(VANTOREL_EXPORT) + " " + args + " >" + base + ".out 2>" + base + ".err";
-    if (!input.empty()) {
-        std::ofstream(base + ".in") << input;
-        command += " <" + base + ".in";
-    }
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), slurp(base + ".out"), slurp(base + ".err")};
+std::vector<std::string> split(const std::string& words) {
+    std::vector<std::string> out;
+    std::istringstream in(words);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
 }
 
-bool png_size(const std::string& path, png_uint_32* width, png_uint_32* height) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+size_t lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// A folder of its own for each test, so what a run leaves behind can be listed exactly.
+struct Folder {
+    std::string path;
+
+    Folder() {
+        std::string pattern = ::testing::TempDir() + "export_XXXXXX";
+        path = mkdtemp(pattern.data());
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) out.push_back(entry.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+// How the exporter is started: its arguments, where its standard streams go and what
+// its environment and limits are.
+struct Launch {
+    std::vector<std::string> args;
+    std::string in = "/dev/null";
+    std::string out;               // empty: a file read back into Exit::out
+    std::vector<std::string> env;  // NAME=value, set on top of this process's and headless defaults
+    rlim_t file_size_limit = RLIM_INFINITY;
+    bool out_to_closed_pipe = false;  // with SIGPIPE ignored, as a parent may leave it
+
+    explicit Launch(std::vector<std::string> words) : args(std::move(words)) {}
+};
+
+struct Child {
+    pid_t pid = -1;
+    std::string out, err;
+};
+
+struct Exit {
+    int code = -1;   // the exit status, or -1 when ended by a signal
+    int signal = 0;  // the signal that ended it
+    bool timed_out = false;
+    std::string out, err;
+};
+
+Child start(const Launch& launch) {
+    static int count = 0;
+    const std::string base = ::testing::TempDir() + "export_run_" + std::to_string(getpid()) + "_" + std::to_string(++count);
+    Child child{-1, launch.out.empty() ? base + ".out" : launch.out, base + ".err"};
+
+    // Everything the child needs is made before fork: after it only async-signal-safe calls.
+    std::vector<std::string> args = {VANTOREL_EXPORT};
+    args.insert(args.end(), launch.args.begin(), launch.args.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    // Headless whatever the caller's environment says; launch.env goes on top.
+    std::vector<std::string> env = launch.env;
+    for (const char* entry : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "DISPLAY="}) env.push_back(entry);
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    // The first entry for a name wins.
+    std::vector<std::string> kept;
+    for (const auto& entry : env) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(kept.begin(), kept.end(), [&](const std::string& k) { return k.rfind(name, 0) == 0; }))
+            kept.push_back(entry);
+    }
+    env = kept;
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    int pipe_fds[2] = {-1, -1};
+    if (launch.out_to_closed_pipe) {
+        if (pipe(pipe_fds) != 0) return child;
+        close(pipe_fds[0]);
+    }
+
+    child.pid = fork();
+    if (child.pid == 0) {
+        const int in = open(launch.in.c_str(), O_RDONLY);
+        const int out = launch.out_to_closed_pipe ? pipe_fds[1] : open(child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (launch.file_size_limit != RLIM_INFINITY) {
+            const rlimit limit{launch.file_size_limit, launch.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);  // so the write fails with EFBIG
+        }
+        if (launch.out_to_closed_pipe) signal(SIGPIPE, SIG_IGN);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (launch.out_to_closed_pipe) close(pipe_fds[1]);
+    return child;
+}
+
+Exit finish(const Child& child, std::chrono::seconds limit = 300s) {
+    Exit exit;
+    int status = 0;
+    const auto deadline = steady::now() + limit;
+    while (waitpid(child.pid, &status, WNOHANG) == 0) {
+        if (steady::now() > deadline) {
+            exit.timed_out = true;
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    if (WIFEXITED(status)) exit.code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) exit.signal = WTERMSIG(status);
+    if (child.out.rfind(::testing::TempDir() + "export_run_", 0) == 0) {
+        exit.out = slurp(child.out);
+        std::remove(child.out.c_str());
+    }
+    exit.err = slurp(child.err);
+    std::remove(child.err.c_str());
+    return exit;
+}
+
+Exit run(Launch launch) { return finish(start(launch)); }
+Exit run(const std::string& args, const std::string& input = "") {
+    Launch launch{split(args)};
+    const std::string in = ::testing::TempDir() + "export_in_" + std::to_string(getpid());
+    if (!input.empty()) {
+        std::ofstream(in, std::ios::binary) << input;
+        launch.in = in;
+    }
+    const Exit exit = run(launch);
+    std::remove(in.c_str());
+    return exit;
+}
+
+// Width and height of a PNG held in memory, after reading every row; false if it is not
+// a complete picture.
+bool png_size_of(const std::string& bytes, png_uint_32* width, png_uint_32* height) {
+    struct Cursor {
+        const std::string* bytes;
+        size_t at = 0;
+    } cursor{&bytes};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     bool ok = false;
     if (!setjmp(png_jmpbuf(png))) {
-        png_init_io(png, file);
-        png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);  // reads every row
+        png_set_read_fn(png, &cursor, [](png_structp p, png_bytep data, size_t length) {
+            auto* c = static_cast<Cursor*>(png_get_io_ptr(p));
+            if (c->bytes->size() - c->at < length) png_error(p, "short");
+            std::memcpy(data, c->bytes->data() + c->at, length);
+            c->at += length;
+        });
+        png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
         *width = png_get_image_width(png, info);
         *height = png_get_image_height(png, info);
         ok = true;
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     return ok;
 }
 
-std::string temp(const std::string& name) { return ::testing::TempDir() + std::to_string(getpid()) + name; }
+bool is_png_of(const std::string& bytes, png_uint_32 width, png_uint_32 height) {
+    png_uint_32 w = 0, h = 0;
+    return png_size_of(bytes, &w, &h) && w == width && h == height;
+}
+
+bool is_soundtrack_wav(const std::string& bytes) {
+    return bytes.size() == WAV_BYTES && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 8, "WAVEfmt ") == 0;
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+}
+
+// What arrives on fd while work runs on this thread.
+std::string collect(int fd, const std::function<void()>& work) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::atomic<bool> done{false};
+    std::string bytes;
+    std::thread reader([&] {
+        char buffer[65536];
+        for (;;) {
+            const bool finished = done.load();  // before the poll, so nothing written is missed
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 50) > 0 && (ready.revents & POLLIN) != 0) {
+                const ssize_t n = read(fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    bytes.append(buffer, static_cast<size_t>(n));
+                    continue;
+                }
+            }
+            if (finished) break;
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    work();
+    done = true;
+    reader.join();
+    return bytes;
+}
 
 }  // namespace
 
 TEST(Export, FrameWritesAPictureOfTheGivenSize) {
-    const std::string path = temp("_frame.png");
-    const Result r = run("frame --time 5 --size 64x36 -o " + path);
+    Folder folder;
+    const std::string path = folder / "frame.png";
+    const Exit r = run("frame --time 5 --size 64x36 -o " + path);
     ASSERT_EQ(r.code, 0) << r.err;
-    png_uint_32 w = 0, h = 0;
-    ASSERT_TRUE(png_size(path, &w, &h));
-    EXPECT_EQ(w, 64u);
-    EXPECT_EQ(h, 36u);
+    EXPECT_TRUE(is_png_of(slurp(path), 64, 36));
 
-    const Result glow = run("frame --time 5 --size 64x36 --target glow -o " + path);
+    const Exit glow = run("frame --time 5 --size 64x36 --target glow -o " + path);
     ASSERT_EQ(glow.code, 0) << glow.err;
-    ASSERT_TRUE(png_size(path, &w, &h));
-    EXPECT_EQ(w, 16u);
-    EXPECT_EQ(h, 9u);
+    EXPECT_TRUE(is_png_of(slurp(path), 16, 9));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"frame.png"});
 }
 
-TEST(Export, BadInputGetsOneLineAndNonZero) {
-    const std::string path = temp("_bad.png");
+TEST(Export, BadInputGetsOneLineAndExitsTwo) {
+    Folder folder;
+    const std::string path = folder / "bad.png";
     const char* const cases[] = {
         "frame --time 5 --size 64x36 --target nowhere -o ",
         "frame --time 5 --size 0x36 -o ",
         "frame --time 5 --size -64x36 -o ",
         "frame --time 5 --size 64 -o ",
+        "frame --time 5 --size 99999999999999999999x36 -o ",
         "frame --time five --size 64x36 -o ",
+        "frame --time 1e39 --size 64x36 -o ",
+        "frame --time nan --size 64x36 -o ",
         "frame --time 5 --scene no_such_scene --scene-time 3 -o ",
         "frame --time 5 --scene mandelbox_fly -o ",
         "frame --time 5 --size 64x36 --frobnicate 1 -o ",
+        "frame 64x36 --time 5 --size 8x8 -o ",  // a stray word, once ignored
+        "frame --time 5 --size 3x8 --target glow -o ",
         "frames --from 3 --to 1 --fps 1 -o ",
         "frames --from 0 --to 1 --fps 0 -o ",
+        "frames --from 0 --to 1e20 --fps 1 -o ",
+        "frames --from 0 --to 1 --fps inf -o ",
+        "frames --from 0 --to 1e300 --fps 1 -o ",
+        "frames junk --from 0 --to 1 --fps 1 -o ",
+        "audio junk -o ",
         "atlas c -o ",
+        "atlas a b -o ",
+        "bench --frames 1 -o ",  // bench, clock and timeline write no file
         "teleport -o ",
     };
     for (const char* args : cases) {
-        const Result r = run(std::string(args) + path);
-        EXPECT_NE(r.code, 0) << args;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
-        EXPECT_NE(access(path.c_str(), F_OK), 0) << args << " left a file";
+        const Exit r = run(std::string(args) + path);
+        EXPECT_EQ(r.code, 2) << args << ": " << r.err;
+        EXPECT_EQ(lines(r.err), 1u) << args << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("vantorel-export: ", 0), 0u) << args << ": " << r.err;
+        EXPECT_TRUE(folder.names().empty()) << args << " left a file";
+    }
+    for (const char* args : {"bench junk --size 8x8 --frames 1", "bench --frames 0", "bench --frames 1.5", "clock --seconds 0",
+                             "clock --seconds 3601", "clock --seconds -1", "clock --seconds nan", "clock junk",
+                             "timeline 12abc", "timeline --size 8x8", "--help junk",
+                             "frames --from 0 --to 1 --fps 1 -o -"}) {
+        const Exit r = run(args);
+        EXPECT_EQ(r.code, 2) << args << ": " << r.err;
+        EXPECT_EQ(lines(r.err), 1u) << args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << args;
     }
 }
 
-TEST(Export, UnwritablePathLeavesNothingBehind) {
-    const char* const targets[] = {"/proc/no/such/place/x.png", "/nonexistent_dir/x.png"};
-    for (const char* target : targets) {
-        const Result r = run(std::string("atlas a -o ") + target);
-        EXPECT_NE(r.code, 0);
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+TEST(Export, UnwritablePathsGetTheSystemsReason) {
+    Folder folder;
+    mkdir((folder / "is_a_folder.png").c_str(), 0755);
+    const struct {
+        std::string args, reason;
+    } cases[] = {
+        {"atlas a -o /proc/no/such/place/x.png", "No such file or directory"},
+        {"atlas a -o " + folder / "missing/x.png", "No such file or directory"},
+        {"audio -o " + folder / "missing/x.wav", "No such file or directory"},
+        {"atlas b -o " + folder / "is_a_folder.png", "Is a directory"},
+        {"audio -o " + folder / "is_a_folder.png", "Is a directory"},
+        {"atlas a -o " + folder / std::string(256, 'n'), "File name too long"},
+    };
+    for (const auto& c : cases) {
+        const Exit r = run(c.args);
+        EXPECT_EQ(r.code, 1) << c.args;
+        EXPECT_EQ(lines(r.err), 1u) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(": " + c.reason), std::string::npos) << c.args << ": " << r.err;
     }
-    // A folder where the file should go: the write fails and no partial file stays.
-    const std::string dir = temp("_is_a_dir.png");
-    mkdir(dir.c_str(), 0755);
-    const Result r = run("atlas b -o " + dir);
-    EXPECT_NE(r.code, 0);
-    EXPECT_NE(access((dir + ".part").c_str(), F_OK), 0);
-    rmdir(dir.c_str());
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"is_a_folder.png"});
+}
+
+TEST(Export, WriteErrorsGetTheSystemsReasonAndLeaveNothing) {
+    Folder folder;
+    for (const char* command : {"audio -o ", "atlas a -o "}) {
+        Launch launch{split(command + folder / "out")};
+        launch.file_size_limit = 64 * 1024;  // the write fails with EFBIG part way
+        const Exit r = run(launch);
+        EXPECT_EQ(r.code, 1) << command;
+        EXPECT_EQ(lines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find(folder / "out: File too large"), std::string::npos) << r.err;
+        EXPECT_TRUE(folder.names().empty()) << command;
+    }
+}
+
+TEST(Export, PlantedLinksInTheFolderAreNeverFollowed) {
+    Folder folder;
+    const std::string victim = folder / "victim";
+    std::ofstream(victim) << "keep";
+    const std::vector<std::string> planted = {"out.png.part", ".out.png.part", "out.png.tmp", "out.png~",
+                                              ".out.png.swp", ".vantorel-export"};
+    for (const auto& name : planted) ASSERT_EQ(symlink(victim.c_str(), (folder / name).c_str()), 0);
+
+    const Exit r = run("frame --time 5 --size 8x8 -o " + folder / "out.png");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(slurp(victim), "keep");
+    EXPECT_TRUE(S_ISREG(mode_of(folder / "out.png")));
+    EXPECT_TRUE(is_png_of(slurp(folder / "out.png"), 8, 8));
+    for (const auto& name : planted) EXPECT_TRUE(S_ISLNK(mode_of(folder / name))) << name;
+    EXPECT_EQ(folder.names().size(), planted.size() + 2);
+}
+
+TEST(Export, FifoOutputIsWrittenIntoAndStaysAFifo) {
+    Folder folder;
+    const std::string fifo = folder / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Exit r;
+    const std::string bytes = collect(reader, [&] { r = run("frame --time 5 --size 8x8 -o " + fifo); });
+    close(reader);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(is_png_of(bytes, 8, 8)) << bytes.size() << " bytes";
+    EXPECT_TRUE(S_ISFIFO(mode_of(fifo)));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"pipe"});
+}
+
+TEST(Export, TerminalOutputIsWrittenIntoAndStaysADevice) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    // Raw, so the PNG's line feeds pass unchanged; held open so the settings stay.
+    const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios raw {};
+    ASSERT_EQ(tcgetattr(slave, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+
+    Exit r;
+    const std::string bytes = collect(master, [&] { r = run("frame --time 5 --size 8x8 -o " + terminal); });
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(is_png_of(bytes, 8, 8)) << bytes.size() << " bytes";
+    EXPECT_TRUE(S_ISCHR(mode_of(terminal)));
+    close(slave);
+    close(master);
+}
+
+TEST(Export, ReadOnlyOutputIsRefusedAndKept) {
+    Folder folder;
+    const std::string path = folder / "kept.png";
+    for (const char* command : {"atlas a -o ", "audio -o ", "frame --time 5 --size 8x8 -o "}) {
+        std::ofstream(path) << "old";
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        const Exit r = run(command + path);
+        EXPECT_EQ(r.code, 1) << command;
+        EXPECT_EQ(r.err, "vantorel-export: " + path + ": Permission denied\n");
+        EXPECT_EQ(slurp(path), "old");
+        EXPECT_EQ(mode_of(path) & 07777, 0444u);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.png"});
+        chmod(path.c_str(), 0644);
+    }
+}
+
+TEST(Export, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
+    Folder folder;
+    const mode_t saved = umask(027);
+    const Exit fresh = run("atlas a -o " + folder / "new.png");
+    std::ofstream(folder / "old.png") << "old";
+    chmod((folder / "old.png").c_str(), 0604);
+    const Exit replaced = run("atlas b -o " + folder / "old.png");
+    umask(saved);
+    ASSERT_EQ(fresh.code, 0) << fresh.err;
+    ASSERT_EQ(replaced.code, 0) << replaced.err;
+    EXPECT_EQ(mode_of(folder / "new.png") & 07777, 0640u);
+    EXPECT_EQ(mode_of(folder / "old.png") & 07777, 0604u);
+    EXPECT_TRUE(is_png_of(slurp(folder / "old.png"), 1024, 1024));
+}
+
+TEST(Export, OutputsAtTheNameLengthLimitAndOnStandardOutput) {
+    Folder folder;
+    const std::string name = std::string(250, 'n') + ".png";  // 254 bytes
+    const Exit long_name = run("atlas a -o " + folder / name);
+    ASSERT_EQ(long_name.code, 0) << long_name.err;
+    EXPECT_TRUE(is_png_of(slurp(folder / name), 1024, 1024));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{name});
+
+    const Exit frame = run("frame --time 5 --size 32x18 -o -");
+    ASSERT_EQ(frame.code, 0) << frame.err;
+    EXPECT_TRUE(is_png_of(frame.out, 32, 18));
+    const Exit atlas = run("atlas b -o -");
+    ASSERT_EQ(atlas.code, 0) << atlas.err;
+    EXPECT_TRUE(is_png_of(atlas.out, 1024, 1024));
+    const Exit audio = run("audio -o -");
+    ASSERT_EQ(audio.code, 0) << audio.err;
+    EXPECT_TRUE(is_soundtrack_wav(audio.out));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{name});
+}
+
+TEST(Export, TwoExportsToOneOutputLeaveOneWholeFile) {
+    Folder folder;
+    const std::string path = folder / "shared";
+    for (int round = 0; round < 4; ++round) {
+        const Child audio = start(Launch{split("audio -o " + path)});
+        const Child atlas = start(Launch{split("atlas a -o " + path)});
+        const Exit audio_exit = finish(audio);
+        const Exit atlas_exit = finish(atlas);
+        EXPECT_EQ(audio_exit.code, 0) << "round " << round << ": " << audio_exit.err;
+        EXPECT_EQ(atlas_exit.code, 0) << "round " << round << ": " << atlas_exit.err;
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"shared"}) << "round " << round;
+        const std::string bytes = slurp(path);
+        EXPECT_TRUE(is_soundtrack_wav(bytes) || is_png_of(bytes, 1024, 1024))
+            << "round " << round << ": " << bytes.size() << " bytes";
+    }
+}
+
+TEST(Export, InterruptsEndTheWorkAndLeaveNoTemporary) {
+    struct Case {
+        const char* what;
+        int signal, code;
+    };
+    // frames: every finished frame stays, the one being written goes.
+    for (const Case c : {Case{"frames", SIGINT, 130}, Case{"frames", SIGTERM, 143}}) {
+        Folder folder;
+        const std::string dir = folder / "frames";
+        const Child child = start(Launch{split("frames --from 0 --to 100 --fps 30 --size 64x36 -o " + dir)});
+        const auto deadline = steady::now() + 60s;
+        while (access((dir + "/frame_00001.png").c_str(), F_OK) != 0 && steady::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        kill(child.pid, c.signal);
+        const auto sent = steady::now();
+        const Exit r = finish(child, 10s);
+        const double seconds = std::chrono::duration<double>(steady::now() - sent).count();
+        EXPECT_FALSE(r.timed_out) << c.what;
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+        EXPECT_LT(seconds, 5.0) << c.what;
+        std::vector<std::string> frames;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) frames.push_back(entry.path().filename());
+        std::sort(frames.begin(), frames.end());
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_LT(frames.size(), 3001u);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "frame_%05zu.png", i);
+            EXPECT_EQ(frames[i], expected);
+            EXPECT_TRUE(is_png_of(slurp(dir + "/" + frames[i]), 64, 36)) << frames[i];
+        }
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"frames"});
+    }
+    // frame: a picture that takes llvmpipe many seconds (over 30 on two cores), so the
+    // signal lands while it is drawn.
+    for (const Case c : {Case{"frame", SIGINT, 130}, Case{"frame", SIGTERM, 143}}) {
+        Folder folder;
+        const Child child = start(Launch{split("frame --time 5 --size 1280x720 -o " + folder / "big.png")});
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the frame was done before the signal";
+        kill(child.pid, c.signal);
+        const auto sent = steady::now();
+        const Exit r = finish(child, 10s);
+        const double seconds = std::chrono::duration<double>(steady::now() - sent).count();
+        EXPECT_FALSE(r.timed_out) << c.what;
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+        EXPECT_LT(seconds, 5.0) << c.what;
+        EXPECT_TRUE(folder.names().empty());
+    }
+}
+
+TEST(Export, AnInterruptAtAnyMomentLeavesAWholeFileOrNone) {
+    // Signals spread over the time one soundtrack export takes catch it before, while and
+    // after its temporary exists.
+    Folder folder;
+    const std::string path = folder / "track.wav";
+    const auto begin = steady::now();
+    ASSERT_EQ(run("audio -o " + path).code, 0);
+    const auto whole = steady::now() - begin;
+    for (int round = 0; round <= 15; ++round) {
+        const auto delay = whole * round / 12;
+        std::filesystem::remove(path);
+        const Child child = start(Launch{split("audio -o " + path)});
+        std::this_thread::sleep_for(delay);
+        kill(child.pid, SIGTERM);
+        const Exit r = finish(child, 10s);
+        if (r.code == 0) {
+            EXPECT_TRUE(is_soundtrack_wav(slurp(path))) << "round " << round;
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"track.wav"}) << "round " << round;
+        } else {
+            // Before main has run, SIGTERM still has its default action.
+            EXPECT_TRUE(r.code == 143 || (r.code == -1 && r.signal == SIGTERM))
+                << "round " << round << ": " << r.code << " " << r.signal << " " << r.err;
+            EXPECT_TRUE(folder.names().empty()) << "round " << round;
+        }
+    }
 }
 
 TEST(Export, FramesWritesNumberedPicturesWithProgress) {
-    const std::string dir = temp("_frames");
-    const Result r = run("frames --from 0.42 --to 1.42 --fps 2 --size 32x18 -o " + dir);
+    Folder folder;
+    const std::string dir = folder / "frames";
+    const Exit r = run("frames --from 0.42 --to 1.42 --fps 2 --size 32x18 -o " + dir);
     ASSERT_EQ(r.code, 0) << r.err;
-    png_uint_32 w = 0, h = 0;
-    for (const char* name : {"/frame_00000.png", "/frame_00001.png", "/frame_00002.png"}) {
-        ASSERT_TRUE(png_size(dir + name, &w, &h)) << name;
-        EXPECT_EQ(w, 32u);
-    }
+    for (const char* name : {"/frame_00000.png", "/frame_00001.png", "/frame_00002.png"})
+        EXPECT_TRUE(is_png_of(slurp(dir + name), 32, 18)) << name;
     EXPECT_NE(access((dir + "/frame_00003.png").c_str(), F_OK), 0);
     EXPECT_NE(r.err.find("3/3"), std::string::npos) << r.err;
+
+    // An end time on a whole frame is reached, however the product rounds.
+    const std::string tenths = folder / "tenths";
+    const Exit t = run("frames --from 0 --to 0.7 --fps 10 --size 8x8 -o " + tenths);
+    ASSERT_EQ(t.code, 0) << t.err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(tenths)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names.size(), 8u);
+    EXPECT_TRUE(is_png_of(slurp(tenths + "/frame_00007.png"), 8, 8));
+}
+
+TEST(Export, FrameCountReachesEveryWholeFrameEndTime) {
+    const struct {
+        double from, to, fps;
+        std::optional<long> count;
+    } cases[] = {
+        {0, 0.7, 10, 8},          {0, 0.04, 25, 2},        {0.42, 1.42, 2, 3},
+        {0, 0.698, 10, 7},        {5, 5, 30, 1},           {0, 0.0329, 30, 1},
+        {0, 9999999, 1, 10000000}, {0, 10000000, 1, std::nullopt},
+        {0, 1e20, 1, std::nullopt}, {-1e300, 1e300, 1, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frames_count(c.from, c.to, c.fps), c.count) << c.from << " to " << c.to << " at " << c.fps;
+
+    // End times as a person would copy them from a listing printed with %.9g.
+    for (double fps : {10.0, 23.976, 24.0, 25.0, 29.97, 30.0, 50.0, 59.94, 60.0, 120.0}) {
+        for (double from : {0.0, 0.42, 13.714286, 150.85}) {
+            char from_text[32];
+            std::snprintf(from_text, sizeof from_text, "%.9g", from);
+            int wrong = 0;
+            for (long n = 0; n < static_cast<long>(45 * fps) && wrong < 3; ++n) {
+                char to_text[32];
+                std::snprintf(to_text, sizeof to_text, "%.9g", from + static_cast<double>(n) / fps);
+                const std::optional<long> count = frames_count(std::strtod(from_text, nullptr),
+                                                               std::strtod(to_text, nullptr), fps);
+                if (count != n + 1) {
+                    ++wrong;
+                    ADD_FAILURE() << "from " << from_text << " to " << to_text << " at " << fps << ": "
+                                  << count.value_or(-1) << " frames, not " << n + 1;
+                }
+            }
+        }
+    }
 }
 
 TEST(Export, TimelineFromArgumentsAndStdin) {
-    const Result args = run("timeline 0.42 140");
+    const Exit args = run("timeline 0.42 140");
     ASSERT_EQ(args.code, 0) << args.err;
     EXPECT_EQ(args.out,
               "0.419999987 spheregrid_lights 75.8485336 0.953333318\n"
               "140 mandelbox_lights 44 0\n");
-    const Result piped = run("timeline", "0.42\n\n140\n");
+    const Exit piped = run("timeline", "0.42\n\n  \t\n 140 \r\n");
+    EXPECT_EQ(piped.code, 0) << piped.err;
     EXPECT_EQ(piped.out, args.out);
-    EXPECT_NE(run("timeline 12abc").code, 0);
+
+    // An underflow is the number strtof gives, not an error.
+    const Exit tiny = run("timeline 1e-40");
+    EXPECT_EQ(tiny.code, 0) << tiny.err;
+    EXPECT_EQ(tiny.out.rfind("9.9999461e-41 spheregrid_lights ", 0), 0u) << tiny.out;
+    const Exit tiny_piped = run("timeline", "1e-40\n");
+    EXPECT_EQ(tiny_piped.out, tiny.out);
+}
+
+TEST(Export, TimelineLinesHoldOneNumberOrAreRefused) {
+    const std::string refused[] = {std::string("7\0junk\n", 7), "1 2\n", "12abc\n", "nan\n", "inf\n", "1e39\n"};
+    for (const auto& input : refused) {
+        const Exit r = run("timeline", input);
+        EXPECT_EQ(r.code, 2) << input;
+        EXPECT_EQ(lines(r.err), 1u) << r.err;
+        EXPECT_EQ(r.out, "") << input;
+    }
+    // Rows before the refused line are printed.
+    const Exit partly = run("timeline", "0.5\n--\n");
+    EXPECT_EQ(partly.code, 2);
+    EXPECT_EQ(partly.out.rfind("0.5 ", 0), 0u) << partly.out;
+    EXPECT_EQ(lines(partly.out), 1u) << partly.out;
+    // A line break inside an argument still makes a one-line message.
+    const Exit broken = run(Launch({"timeline", "1\n2"}));
+    EXPECT_EQ(broken.code, 2);
+    EXPECT_EQ(lines(broken.err), 1u) << broken.err;
+}
+
+TEST(Export, StandardStreamFailuresAreErrors) {
+    for (const char* args : {"timeline 1 2 3", "--help", "frame --time 5 --size 8x8 -o -", "audio -o -",
+                             "bench --size 8x8 --frames 1", "clock --seconds 0.05"}) {
+        Launch launch{split(args)};
+        launch.out = "/dev/full";
+        const Exit r = run(launch);
+        EXPECT_EQ(r.code, 1) << args;
+        EXPECT_EQ(r.err, "vantorel-export: standard output: No space left on device\n") << args;
+    }
+    Folder folder;
+    Launch from_folder({"timeline"});
+    from_folder.in = folder.path;
+    const Exit r = run(from_folder);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "vantorel-export: standard input: Is a directory\n");
+
+    // A reader that has gone ends the command quietly, even with SIGPIPE ignored by the parent.
+    Launch closed{split("audio -o -")};
+    closed.out_to_closed_pipe = true;
+    const Exit piped = run(closed);
+    EXPECT_EQ(piped.signal, SIGPIPE) << piped.code << ": " << piped.err;
+    EXPECT_EQ(piped.err, "");
 }
 
 TEST(Export, AudioAndAtlasFiles) {
-    const std::string wav = temp("_track.wav");
-    ASSERT_EQ(run("audio -o " + wav).code, 0);
-    const std::string bytes = slurp(wav);
-    ASSERT_EQ(bytes.size(), 44u + 34653256u);
-    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
-    std::remove(wav.c_str());
+    Folder folder;
+    const Exit audio = run("audio -o " + folder / "track.wav");
+    ASSERT_EQ(audio.code, 0) << audio.err;
+    EXPECT_TRUE(is_soundtrack_wav(slurp(folder / "track.wav")));
+    const Exit atlas = run("atlas a -o " + folder / "atlas.png");
+    ASSERT_EQ(atlas.code, 0) << atlas.err;
+    EXPECT_TRUE(is_png_of(slurp(folder / "atlas.png"), 1024, 1024));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"atlas.png", "track.wav"}));
+}
 
-    const std::string atlas = temp("_atlas.png");
-    ASSERT_EQ(run("atlas a -o " + atlas).code, 0);
-    png_uint_32 w = 0, h = 0;
-    ASSERT_TRUE(png_size(atlas, &w, &h));
-    EXPECT_EQ(w, 1024u);
-    EXPECT_EQ(h, 1024u);
+TEST(Export, ClockReportsOnTheDriverTheUserChose) {
+    const Exit dummy = run("clock --seconds 0.2");
+    ASSERT_EQ(dummy.code, 0) << dummy.err;
+    EXPECT_EQ(dummy.out.rfind("driver dummy\nreads ", 0), 0u) << dummy.out << dummy.err;
+    EXPECT_NE(dummy.out.find("\nwall_s "), std::string::npos) << dummy.out;
+
+    // The disk driver is not one the exporter would pick by itself.
+    Folder folder;
+    Launch disk{split("clock --seconds 0.2")};
+    disk.env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder / "sound.raw"};
+    const Exit r = run(disk);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("driver disk\n", 0), 0u) << r.out;
+}
+
+TEST(ExportRequest, ReadsEachCommandIntoItsValues) {
+    auto parse = [](std::vector<std::string> words) {
+        words.insert(words.begin(), "vantorel-export");
+        std::vector<const char*> argv;
+        for (const auto& word : words) argv.push_back(word.c_str());
+        return parse_request(static_cast<int>(argv.size()), argv.data(), scene_names);
+    };
+    const ExportRequest frame =
+        parse({"frame", "--time", "5", "--size", "64x36", "--target", "glow", "--scene", "mandelbox_fly",
+               "--scene-time", "-2.5", "-o", "-"});
+    EXPECT_EQ(frame.error, "");
+    EXPECT_EQ(frame.command, Command::frame);
+    EXPECT_EQ(frame.time, 5.f);
+    EXPECT_EQ(frame.width, 64);
+    EXPECT_EQ(frame.height, 36);
+    EXPECT_EQ(frame.target, Target::glow);
+    EXPECT_EQ(frame.scene, SCENE_MANDELBOX_FLY);
+    EXPECT_EQ(frame.scene_time, -2.5f);
+    EXPECT_EQ(frame.output, "-");
+
+    const ExportRequest frames = parse({"frames", "--from", "0", "--to", "0.04", "--fps", "25", "-o", "d"});
+    EXPECT_EQ(frames.error, "");
+    EXPECT_EQ(frames.frame_count, 2);
+    EXPECT_EQ(frames.width, 1920);
+    EXPECT_EQ(frames_time(frames.from, frames.fps, 1), 0.04f);
+
+    const ExportRequest timeline = parse({"timeline", "-1", " 2 ", "1e-40"});
+    EXPECT_EQ(timeline.error, "");
+    EXPECT_EQ(timeline.times, (std::vector<float>{-1.f, 2.f, 1e-40f}));
+    EXPECT_EQ(parse({"atlas", "-o", "x", "b"}).atlas, 'b');
+    EXPECT_EQ(parse({"bench", "--frames", "7"}).bench_frames, 7);
+    EXPECT_EQ(parse({"clock"}).clock_seconds, 3.0);
+    EXPECT_EQ(parse({"clock", "--seconds", "3600"}).clock_seconds, 3600.0);
+    EXPECT_EQ(parse({"--help"}).command, Command::help);
+    EXPECT_EQ(parse({}).command, Command::usage);
+    EXPECT_EQ(parse({}).error, "");
+}
+
+TEST(ExportRequest, AnyArgumentsGiveARecordOrOneShortLine) {
+    const std::string huge(1 << 20, '7');
+    const std::string huge_size = huge + "x1";
+    const std::vector<std::vector<const char*>> argvs = {
+        {},
+        {"vantorel-export", ""},
+        {"vantorel-export", "frame", "-o"},
+        {"vantorel-export", "frame", "--time"},
+        {"vantorel-export", "timeline", huge.c_str()},
+        {"vantorel-export", "timeline", "1\n2"},
+        {"vantorel-export", "frame", "--time", "5", "--scene", "x\ny", "--scene-time", "1", "-o", "f"},
+        {"vantorel-export", "frames", "--from", "-1e300", "--to", "1e300", "--fps", "1e300", "-o", "d"},
+        {"vantorel-export", "frames", "--from", "0", "--to", "1", "--fps", "1e-320", "-o", "d"},
+        {"vantorel-export", "bench", "--frames", huge.c_str()},
+        {"vantorel-export", "frame", "--size", huge_size.c_str(), "--time", "1", "-o", "f"},
+        {"vantorel-export", huge.c_str()},
+    };
+    for (const auto& argv : argvs) {
+        const ExportRequest request = parse_request(static_cast<int>(argv.size()), argv.data(), scene_names);
+        EXPECT_EQ(request.error.find('\n'), std::string::npos) << request.error;
+        EXPECT_LT(request.error.size(), 200u) << request.error.substr(0, 200);
+        if (request.error.empty() && request.command == Command::frames) {
+            EXPECT_GE(request.frame_count, 1);
+            EXPECT_LE(request.frame_count, FRAMES_MAX);
+        }
+    }
+    EXPECT_EQ(parse_request(0, nullptr, scene_names).command, Command::usage);
 }
