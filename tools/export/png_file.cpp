@@ -26,6 +26,10 @@ void sink_write(png_structp png, png_bytep data, size_t length) {
 
 void sink_flush(png_structp) {}  // the stream is flushed once, when the output is committed
 
+// Failures become the one line the caller prints; libpng itself prints nothing.
+[[noreturn]] void png_failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_warned(png_structp, png_const_charp) {}
+
 }  // namespace
 
 bool write_png(const std::string& path, const unsigned char* pixels, int width, int height,
@@ -35,7 +39,7 @@ bool write_png(const std::string& path, const unsigned char* pixels, int width, 
     std::FILE* stream = output_stream(&out, error);
     if (stream == nullptr) return false;
     PngSink sink{stream};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
