@@ -11,6 +11,9 @@
 #define LIGHT_BLOB_AMT 5.
 #define SHADOW_STEPS 150
 #define SHADOW_HIT 1e-5
+// Cells whose centre is 1/1.35 or more from the origin hold no sphere, and a point past .79
+// sees only such cells (its own and the neighbour are within .047 of it).
+#define SHADOW_BOUND .79
 #define LAMP_SHADOW_SAMPLES 5
 #define LAMP_SHADOW_GAIN 1.
 

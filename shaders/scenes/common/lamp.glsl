@@ -7,7 +7,10 @@
 // May define:
 //   LIGHT_ENVELOPE: the beat envelope of reach and strength (default revsaw());
 //   LIGHT_REPEAT: a cell size; the lit point is first folded into the cell about the origin;
-//   LAMP_SHADOW_SAMPLES and LAMP_SHADOW_GAIN: K and G of lampShadow, which exists only then.
+//   LAMP_SHADOW_SAMPLES and LAMP_SHADOW_GAIN: K and G of lampShadow, which exists only then;
+//   SHADOW_BOUND: the radius of a ball about the origin outside which map has nothing a
+//     shadow ray can hit; the march ends unshadowed once the ray is outside it and moving
+//     away, since then no later step can hit.
 
 #ifndef LIGHT_ENVELOPE
 #define LIGHT_ENVELOPE revsaw()
@@ -50,7 +53,12 @@ float tracelight(vec3 p, vec3 lightP)
     float t = 0.;
     for (int i = 0; i < SHADOW_STEPS; i++)
     {
-        float h = map(q + t * w);
+        vec3 s = q + t * w;
+#if defined(SHADOW_BOUND)
+        if (dot(s, w) > 0. && dot(s, s) > SHADOW_BOUND * SHADOW_BOUND)
+            break;
+#endif
+        float h = map(s);
         if (h < SHADOW_HIT)
             return 0.;
         t += h;
