@@ -58,7 +58,12 @@ float sphereSize(vec3 c)
 {
     float d = max(0., spacePlasma(c) - spacePlasma(c + vec3(.06)));
     float r = length(c);
-    float w = pow((1. - min(1., r * 1.35)) * pow(min(1., r * 2.75), 7.), 1.5);
+    // pow(u, 7.) and pow(v, 1.5) as products and a square root: cheaper, equal within
+    // rounding.
+    float u = min(1., r * 2.75);
+    float u2 = u * u;
+    float v = (1. - min(1., r * 1.35)) * (u2 * u2 * u2 * u);
+    float w = v * sqrt(v);
     return max(0., min(cellRadius, d * w));
 }
 
