@@ -9,8 +9,8 @@
 //   LIGHT_REPEAT: a cell size; the lit point is first folded into the cell about the origin;
 //   LAMP_SHADOW_SAMPLES and LAMP_SHADOW_GAIN: K and G of lampShadow, which exists only then;
 //   SHADOW_BOUND: the radius of a ball about the origin outside which map has nothing a
-//     shadow ray can hit; the march ends unshadowed once the ray is outside it and moving
-//     away, since then no later step can hit.
+//     shadow ray can hit; the march ends unshadowed as soon as the rest of the ray stays
+//     outside it, since no later step can hit then.
 
 #ifndef LIGHT_ENVELOPE
 #define LIGHT_ENVELOPE revsaw()
@@ -55,7 +55,10 @@ float tracelight(vec3 p, vec3 lightP)
     {
         vec3 s = q + t * w;
 #if defined(SHADOW_BOUND)
-        if (dot(s, w) > 0. && dot(s, s) > SHADOW_BOUND * SHADOW_BOUND)
+        // The squared distance from the origin of the rest of the ray's nearest point: s
+        // itself when moving away, else the foot of the perpendicular.
+        float ahead = min(0., dot(s, w));
+        if (dot(s, s) - ahead * ahead > SHADOW_BOUND * SHADOW_BOUND)
             break;
 #endif
         float h = map(s);
