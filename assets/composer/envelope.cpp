@@ -20,14 +20,6 @@ void envelope_start(Envelope& e, const Adsr& shape) {
     e.stage = ENV_ATTACK;
 }
 
-void envelope_release(Envelope& e) {
-    if (e.stage != ENV_IDLE) e.stage = ENV_RELEASE;
-}
-
-void envelope_legato(Envelope& e) {
-    if (e.stage == ENV_RELEASE) e.stage = ENV_DECAY;
-}
-
 void envelope_choke(Envelope& e, float seconds) {
     if (e.stage == ENV_IDLE) return;
     e.release_coef = segment_coef(seconds);

@@ -25,9 +25,15 @@ struct Envelope {
 };
 
 void envelope_start(Envelope& e, const Adsr& shape);
-void envelope_release(Envelope& e);
+// Inline, as they are called inside render loops: a call there would force the
+// voice's state out of registers on every frame.
+inline void envelope_release(Envelope& e) {
+    if (e.stage != ENV_IDLE) e.stage = ENV_RELEASE;
+}
 // A slide: no new attack, but a releasing note comes back to its decay.
-void envelope_legato(Envelope& e);
+inline void envelope_legato(Envelope& e) {
+    if (e.stage == ENV_RELEASE) e.stage = ENV_DECAY;
+}
 // Ends the note quickly (a closed hi-hat chokes the open one).
 void envelope_choke(Envelope& e, float seconds);
 

@@ -1,5 +1,6 @@
 #include "assets/composer/pad.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assets/composer/noise.h"
@@ -58,27 +59,36 @@ bool pad_finished(Pad& p) {
 }  // namespace
 
 void pad_render(Pad& p, float* left, float* right, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        if (p.control-- == 0) {
-            if (pad_finished(p)) {
-                p.control = 0;
-                return;
-            }
+    for (int i = 0; i < frames;) {
+        if (p.control == 0) {
+            if (pad_finished(p)) return;
             const double breath = 0.35 * sine_turns(p.lfo.phase);
             osc_advance(p.lfo, LFO_HZ * CONTROL_FRAMES * INV_SAMPLE_RATE);
             p.coefs = svf_coefs(130.0f * static_cast<float>(exp2_approx(p.tone * 6.2 + breath)), 0.8f);
-            p.control = CONTROL_FRAMES - 1;
+            p.control = CONTROL_FRAMES;
         }
-        float l = 0.0f, r = 0.0f;
-        for (PadVoice& v : p.voices) {
-            if (!envelope_active(v.amp)) continue;
-            if (v.held > 0 && --v.held == 0) envelope_release(v.amp);
-            const float amp = envelope_next(v.amp) * v.velocity;
-            const float centre = osc_saw(v.osc[2], v.dt[2]);
-            l += (osc_saw(v.osc[0], v.dt[0]) + 0.6f * centre) * amp;
-            r += (osc_saw(v.osc[1], v.dt[1]) + 0.6f * centre) * amp;
+        // Up to the next control step, one voice at a time, so each keeps its
+        // oscillators in registers; the voices still add up in the same order.
+        const int run = std::min(p.control, frames - i);
+        float l[CONTROL_FRAMES] = {}, r[CONTROL_FRAMES] = {};
+        for (PadVoice& voice : p.voices) {
+            if (!envelope_active(voice.amp)) continue;
+            PadVoice v = voice;  // a local copy lives in registers
+            for (int k = 0; k < run; ++k) {
+                if (v.held > 0 && --v.held == 0) envelope_release(v.amp);
+                const float amp = envelope_next(v.amp) * v.velocity;
+                const float centre = osc_saw(v.osc[2], v.dt[2]);
+                l[k] += (osc_saw(v.osc[0], v.dt[0]) + 0.6f * centre) * amp;
+                r[k] += (osc_saw(v.osc[1], v.dt[1]) + 0.6f * centre) * amp;
+                if (!envelope_active(v.amp)) break;
+            }
+            voice = v;
         }
-        left[i] += 0.3f * svf_step(p.filter_left, p.coefs, l).low;
-        right[i] += 0.3f * svf_step(p.filter_right, p.coefs, r).low;
+        for (int k = 0; k < run; ++k) {
+            left[i + k] += 0.3f * svf_step(p.filter_left, p.coefs, l[k]).low;
+            right[i + k] += 0.3f * svf_step(p.filter_right, p.coefs, r[k]).low;
+        }
+        p.control -= run;
+        i += run;
     }
 }

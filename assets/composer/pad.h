@@ -26,7 +26,7 @@ struct Pad {
     SvfCoefs coefs;
     float tone = 0.0f;
     Osc lfo;
-    int control = 0;
+    int control = 0;  // frames until the filter's next update
 };
 
 void pad_init(Pad& p);
