@@ -53,6 +53,13 @@ std::vector<std::string> split(const std::string& words) {
 
 size_t lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) out.push_back(entry.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // A folder of its own for each test, so what a run leaves behind can be listed exactly.
 struct Folder {
     std::string path;
@@ -63,12 +70,7 @@ struct Folder {
     }
     ~Folder() { std::filesystem::remove_all(path); }
     std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& entry : std::filesystem::directory_iterator(path)) out.push_back(entry.path().filename());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    std::vector<std::string> names() const { return names_in(path); }
 };
 
 // How the exporter is started: its arguments, where its standard streams go and what
@@ -98,7 +100,8 @@ struct Exit {
 
 Child start(const Launch& launch) {
     static int count = 0;
-    const std::string base = ::testing::TempDir() + "export_run_" + std::to_string(getpid()) + "_" + std::to_string(++count);
+    const std::string base =
+        ::testing::TempDir() + "export_run_" + std::to_string(getpid()) + "_" + std::to_string(++count);
     Child child{-1, launch.out.empty() ? base + ".out" : launch.out, base + ".err"};
 
     // Everything the child needs is made before fork: after it only async-signal-safe calls.
@@ -131,7 +134,8 @@ Child start(const Launch& launch) {
     child.pid = fork();
     if (child.pid == 0) {
         const int in = open(launch.in.c_str(), O_RDONLY);
-        const int out = launch.out_to_closed_pipe ? pipe_fds[1] : open(child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = launch.out_to_closed_pipe ? pipe_fds[1]
+                                                  : open(child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(126);
         dup2(in, 0);
@@ -305,9 +309,9 @@ TEST(Export, BadInputGetsOneLineAndExitsTwo) {
         EXPECT_EQ(r.err.rfind("vantorel-export: ", 0), 0u) << args << ": " << r.err;
         EXPECT_TRUE(folder.names().empty()) << args << " left a file";
     }
-    for (const char* args : {"bench junk --size 8x8 --frames 1", "bench --frames 0", "bench --frames 1.5", "clock --seconds 0",
-                             "clock --seconds 3601", "clock --seconds -1", "clock --seconds nan", "clock junk",
-                             "timeline 12abc", "timeline --size 8x8", "--help junk",
+    for (const char* args : {"bench junk --size 8x8 --frames 1", "bench --frames 0", "bench --frames 1.5",
+                             "clock --seconds 0", "clock --seconds 3601", "clock --seconds -1", "clock --seconds nan",
+                             "clock junk", "timeline 12abc", "timeline --size 8x8", "--help junk",
                              "frames --from 0 --to 1 --fps 1 -o -"}) {
         const Exit r = run(args);
         EXPECT_EQ(r.code, 2) << args << ": " << r.err;
@@ -494,9 +498,7 @@ TEST(Export, InterruptsEndTheWorkAndLeaveNoTemporary) {
         EXPECT_FALSE(r.timed_out) << c.what;
         EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
         EXPECT_LT(seconds, 5.0) << c.what;
-        std::vector<std::string> frames;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) frames.push_back(entry.path().filename());
-        std::sort(frames.begin(), frames.end());
+        const std::vector<std::string> frames = names_in(dir);
         ASSERT_GE(frames.size(), 2u);
         EXPECT_LT(frames.size(), 3001u);
         for (size_t i = 0; i < frames.size(); ++i) {
@@ -566,9 +568,7 @@ TEST(Export, FramesWritesNumberedPicturesWithProgress) {
     const std::string tenths = folder / "tenths";
     const Exit t = run("frames --from 0 --to 0.7 --fps 10 --size 8x8 -o " + tenths);
     ASSERT_EQ(t.code, 0) << t.err;
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(tenths)) names.push_back(entry.path().filename());
-    EXPECT_EQ(names.size(), 8u);
+    EXPECT_EQ(names_in(tenths).size(), 8u);
     EXPECT_TRUE(is_png_of(slurp(tenths + "/frame_00007.png"), 8, 8));
 }
 

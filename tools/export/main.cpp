@@ -18,9 +18,9 @@
 #include "audio/voice.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
-#include "host/configured_size.h"
-#include "host/gl_entry_points.h"
-#include "host/programs.h"
+#include "direction/configured_size.h"
+#include "gl/gl_entry_points.h"
+#include "gl/programs.h"
 #include "tools/export/clock_probe.h"
 #include "tools/export/headless.h"
 #include "tools/export/interrupt.h"
@@ -135,7 +135,8 @@ void timeline_from_stdin() {
     const int read_errno = errno;
     const bool failed = std::ferror(stdin) != 0;
     std::free(line);
-    if (failed) fail(EXIT_FAILED, std::string("standard input: ") + std::strerror(read_errno != 0 ? read_errno : EIO));
+    if (failed)
+        fail(EXIT_FAILED, std::string("standard input: ") + std::strerror(read_errno != 0 ? read_errno : EIO));
 }
 
 void command_timeline(const ExportRequest& request) {

@@ -133,7 +133,8 @@ void read_size(const Options& options, ExportRequest* request) {
             refuse("bad size " + shown_value(text) + " (WxH)");
         // Leading zeros aside, more than five digits is beyond any side that renders.
         const size_t first = std::min(sides[i].find_first_not_of('0'), sides[i].size());
-        const long v = sides[i].size() - first > 5 ? SIZE_MAX_SIDE + 1 : std::strtol(sides[i].c_str(), nullptr, 10);
+        const long v =
+            sides[i].size() - first > 5 ? SIZE_MAX_SIDE + 1 : std::strtol(sides[i].c_str(), nullptr, 10);
         if (v < 1 || v > SIZE_MAX_SIDE) refuse("size " + shown_value(text) + " cannot be rendered");
         *values[i] = static_cast<int>(v);
     }
@@ -201,8 +202,9 @@ ExportRequest read_request(int argc, const char* const* argv, std::span<const ch
     const char* const* args = argv + 2;
     if (command == "frame") {
         request.command = Command::frame;
-        read_frame(read_options(count, args, {"--time", "--size", "--target", "--scene", "--scene-time", "-o"}),
-                   scene_names, &request);
+        const Options options =
+            read_options(count, args, {"--time", "--size", "--target", "--scene", "--scene-time", "-o"});
+        read_frame(options, scene_names, &request);
     } else if (command == "frames") {
         request.command = Command::frames;
         read_frames(read_options(count, args, {"--from", "--to", "--fps", "--size", "-o"}), &request);
@@ -227,7 +229,8 @@ ExportRequest read_request(int argc, const char* const* argv, std::span<const ch
         const Options options = read_options(count, args, {"--size", "--frames"});
         refuse_words(options);
         read_size(options, &request);
-        if (options.has("--frames")) request.bench_frames = count_value(options.get("--frames"), "frame count");
+        if (options.has("--frames"))
+            request.bench_frames = count_value(options.get("--frames"), "frame count");
     } else if (command == "clock") {
         request.command = Command::clock;
         read_clock(read_options(count, args, {"--seconds"}), &request);
