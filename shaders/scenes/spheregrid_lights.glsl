@@ -14,6 +14,7 @@
 // Cells whose centre is 1/1.35 or more from the origin hold no sphere, and a point past .79
 // sees only such cells (its own and the neighbour are within .047 of it).
 #define SHADOW_BOUND .79
+#define SHADOW_OUTER_MAP emptyGrid
 #define LAMP_SHADOW_SAMPLES 5
 #define LAMP_SHADOW_GAIN 1.
 
@@ -40,6 +41,8 @@
 #define ROTATE_X_TIMED
 #define ROTATE_Z_TIMED
 #define USE_BOX_ROUNDED
+
+float emptyGrid(vec3 p);
 
 #include "common/blocks.glsl"
 
@@ -95,20 +98,27 @@ vec3 closestFacePD(vec3 q, vec3 rd)
 }
 
 // The point's own cell and the one neighbour across the face the camera ray's line meets
-// first: the camera ray, even when map probes in another direction.
-float sphereGrid(vec3 x)
+// first: the camera ray, even when map probes in another direction. With sized false every
+// sphere is taken as empty, which all are past SHADOW_BOUND.
+float sphereGrid(vec3 x, bool sized)
 {
     vec3 c = cellSize * round(x / cellSize);
     vec3 q = x - c;
-    float own = cell(q, sphereSize(c));
+    float own = cell(q, sized ? sphereSize(c) : 0.);
     vec3 c2 = c + cellSize * closestFacePD(q, raydirection);
-    float other = cell(x - c2, sphereSize(c2));
+    float other = cell(x - c2, sized ? sphereSize(c2) : 0.);
     return min(other, own);
 }
 
 float map(vec3 p)
 {
-    return sphereGrid(p);
+    return sphereGrid(p, true);
+}
+
+// map outside the shadow bound, without the plasma.
+float emptyGrid(vec3 p)
+{
+    return sphereGrid(p, false);
 }
 
 vec3 colorspace(vec3 x)

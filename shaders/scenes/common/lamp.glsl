@@ -10,7 +10,10 @@
 //   LAMP_SHADOW_SAMPLES and LAMP_SHADOW_GAIN: K and G of lampShadow, which exists only then;
 //   SHADOW_BOUND: the radius of a ball about the origin outside which map has nothing a
 //     shadow ray can hit; the march ends unshadowed as soon as the rest of the ray stays
-//     outside it, since no later step can hit then.
+//     outside it, since no later step can hit then;
+//   SHADOW_OUTER_MAP(p): with SHADOW_BOUND, a cheaper function equal to map(p) at every p
+//     outside the ball, used while the ray is still on its way in (declared before this
+//     block; a prototype will do).
 
 #ifndef LIGHT_ENVELOPE
 #define LIGHT_ENVELOPE revsaw()
@@ -23,6 +26,17 @@ void lampRig(mat3 m)
     LIGHT_DIR2 = m * vec3(0., 1., 0.);
     LIGHT_DIR3 = m * vec3(0., 0., 1.);
 }
+
+#if defined(SHADOW_BOUND)
+// True when the ray from s along the unit direction w stays outside the bounding ball: the
+// squared distance from the origin of its nearest point (s itself when moving away, else
+// the foot of the perpendicular) exceeds the bound's square.
+bool shadowRayPassesBy(vec3 s, vec3 w)
+{
+    float ahead = min(0., dot(s, w));
+    return dot(s, s) - ahead * ahead > SHADOW_BOUND * SHADOW_BOUND;
+}
+#endif
 
 // Lamp light reaching p from a lamp at lightP, shadow included.
 float tracelight(vec3 p, vec3 lightP)
@@ -48,26 +62,40 @@ float tracelight(vec3 p, vec3 lightP)
        + max(0., dot(LIGHT_DIR3, -w) - c) + max(0., dot(-LIGHT_DIR3, -w) - c);
     if (A == 0.)
         return 0.;
+    float f = 1. - min(R, d) / R;
+    float lit = f * f * A;
 
     // No length limit: a surface beyond the lamp on the same line shadows p as well.
     float t = 0.;
-    for (int i = 0; i < SHADOW_STEPS; i++)
+    int i = 0;
+#if defined(SHADOW_OUTER_MAP)
+    // The same steps as with map while the ray is outside the ball, at less cost.
+    for (; i < SHADOW_STEPS; i++)
+    {
+        vec3 s = q + t * w;
+        if (dot(s, s) <= SHADOW_BOUND * SHADOW_BOUND)
+            break;
+        if (shadowRayPassesBy(s, w))
+            return lit;
+        float h = SHADOW_OUTER_MAP(s);
+        if (h < SHADOW_HIT)
+            return 0.;
+        t += h;
+    }
+#endif
+    for (; i < SHADOW_STEPS; i++)
     {
         vec3 s = q + t * w;
 #if defined(SHADOW_BOUND)
-        // The squared distance from the origin of the rest of the ray's nearest point: s
-        // itself when moving away, else the foot of the perpendicular.
-        float ahead = min(0., dot(s, w));
-        if (dot(s, s) - ahead * ahead > SHADOW_BOUND * SHADOW_BOUND)
-            break;
+        if (shadowRayPassesBy(s, w))
+            return lit;
 #endif
         float h = map(s);
         if (h < SHADOW_HIT)
             return 0.;
         t += h;
     }
-    float f = 1. - min(R, d) / R;
-    return f * f * A;
+    return lit;
 }
 
 #if defined(LAMP_SHADOW_SAMPLES)
