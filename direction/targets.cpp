@@ -1,10 +1,9 @@
 #include "direction/targets.h"
 
+#include "direction/configured_size.h"
 #include "direction/timeline.h"
-#include "host/configured_size.h"
-#include "host/gl_entry_points.h"
-#include "host/platform.h"
-#include "host/programs.h"
+#include "gl/gl_entry_points.h"
+#include "gl/programs.h"
 
 extern "C" const unsigned char text_atlas_a[];
 extern "C" const unsigned char text_atlas_b[];
@@ -74,11 +73,7 @@ bool targets_init() {
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, r.scene_depth);
     gl.glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, r.scene_colour, 0);
     gl.glDrawBuffers(1, colour_attachment0);
-    if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        window_close(&demo_window);
-        platform_message(nullptr, "GL Framebuffer", "error", MessageIcon::warning);
-        return false;
-    }
+    if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
 
     r.glow_framebuffer = new_framebuffer();
     r.glow_colour = new_colour_texture(w / 4, h / 4);
@@ -148,9 +143,4 @@ void frame_passes(float t) {
     blur_pass();
     composite_pass();
     overlay_pass(t);
-}
-
-void frame_draw(float t) {
-    frame_passes(t);
-    platform_present();
 }

@@ -1,7 +1,7 @@
 // The textures and framebuffers of the show, and the four passes of every frame.
 #pragma once
 
-#include "host/gl.h"
+#include "gl/gl.h"
 
 struct RenderTargets {
     GLuint atlas_a;
@@ -19,8 +19,8 @@ extern RenderTargets render_targets;
 extern const unsigned char* atlas_a_pixels;
 extern const unsigned char* atlas_b_pixels;
 
-// Creates the atlas textures and both targets at the configured size. When the scene
-// target is incomplete it closes the window, shows "GL Framebuffer" and returns false.
+// Creates the atlas textures and both targets at the configured size. Returns false when
+// the scene target is incomplete; the caller reports it.
 bool targets_init();
 
 // The four passes one by one, for tools that time or replace them. The writer takes the
@@ -32,6 +32,3 @@ void overlay_pass(float t);
 
 // The four passes for demo time t, without presenting.
 void frame_passes(float t);
-
-// The passes for demo time t, then the swap.
-void frame_draw(float t);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/programs.h"
+#include "gl/programs.h"
 
 const char* const scene_names[SCENE_COUNT] = {
     "mandelbox_lights",

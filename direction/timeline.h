@@ -2,7 +2,7 @@
 // and how far the picture is faded to black. Pure functions of their arguments.
 #pragma once
 
-#include "host/gl.h"
+#include "gl/gl.h"
 
 enum Scene {
     SCENE_MANDELBOX_LIGHTS,

@@ -1,4 +1,4 @@
-#include "host/gl_entry_points.h"
+#include "gl/gl_entry_points.h"
 
 #include <cstring>
 #include <initializer_list>

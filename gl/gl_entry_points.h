@@ -1,7 +1,7 @@
 // The OpenGL functions newer than 1.1, looked up once from the current context.
 #pragma once
 
-#include "host/gl.h"
+#include "gl/gl.h"
 
 constexpr int GL_ENTRY_POINT_COUNT = 18;
 

@@ -1,6 +1,6 @@
-#include "host/programs.h"
+#include "gl/programs.h"
 
-#include "host/gl_entry_points.h"
+#include "gl/gl_entry_points.h"
 
 const ProgramIndex program_build_order[PROGRAM_COUNT] = {
     PROGRAM_WRITER,         PROGRAM_MANDELBOX_LIGHTS,

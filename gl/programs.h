@@ -1,7 +1,7 @@
 // The seven shader programs: their source texts, build order, captions and names.
 #pragma once
 
-#include "host/gl.h"
+#include "gl/gl.h"
 
 // Order of the source table.
 enum ProgramIndex {

@@ -1,9 +1,7 @@
-#include "host/configured_size.h"
+#include "host/command_line.h"
 
 #include <cstring>
 #include <string>
-
-ConfiguredSize configured_size;
 
 int32_t decimal_to_int32(const char* text) {
     const char* p = text;

@@ -1,14 +1,9 @@
-// The configured size: written once from the command line before the window opens.
+// The show's command line: the configured size from the text after the program's name.
 #pragma once
 
 #include <cstdint>
 
-struct ConfiguredSize {
-    int32_t width = 1920;
-    int32_t height = 1080;
-};
-
-extern ConfiguredSize configured_size;
+#include "direction/configured_size.h"
 
 // Decimal text to a signed 32-bit integer: leading white space, one optional sign, digits
 // up to the first non-digit; no digits give 0 and values beyond the range saturate.

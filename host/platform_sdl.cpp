@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/configured_size.h"
-#include "host/gl.h"
+#include "direction/configured_size.h"
+#include "gl/gl.h"
 #include "host/platform.h"
 #include "host/show.h"
 

@@ -1,10 +1,10 @@
 // The show on Win32 and WGL: window class, display mode, window, pixel format, context,
 // window procedure, message drain and message boxes, all through the ANSI calls.
-#include "host/gl.h"
+#include "gl/gl.h"
 
 #include <cstdio>
 
-#include "host/configured_size.h"
+#include "direction/configured_size.h"
 #include "host/platform.h"
 
 namespace {

@@ -6,16 +6,19 @@
 #include "audio/clock.h"
 #include "audio/voice.h"
 #include "direction/targets.h"
-#include "host/configured_size.h"
+#include "gl/gl_entry_points.h"
+#include "gl/programs.h"
+#include "host/command_line.h"
 #include "host/exit_codes.h"
-#include "host/gl_entry_points.h"
 #include "host/platform.h"
-#include "host/programs.h"
-
 
 ShowProgress show_progress;
 
-int gl_load_entry_points() {
+namespace {
+
+// The entry points, and the context's version and profile. Reports its own failure and
+// returns its exit code, or 0.
+int load_entry_points() {
     const int missing = gl_entry_points_load(platform_gl_lookup);
     if (missing >= 0) {
         const std::string text = std::string("OpenGL function missing: ") + gl_entry_names[missing];
@@ -30,7 +33,7 @@ int gl_load_entry_points() {
     return EXIT_OK;
 }
 
-int gl_build_programs() {
+int build_programs() {
     ProgramBuildFailure failure;
     if (!programs_build(shader_sources, &failure)) {
         platform_message(demo_window.window, failure.log, program_captions[failure.program],
@@ -38,6 +41,13 @@ int gl_build_programs() {
         return EXIT_PROGRAM;
     }
     return EXIT_OK;
+}
+
+}  // namespace
+
+void frame_draw(float t) {
+    frame_passes(t);
+    platform_present();
 }
 
 int run_show(const char* command_line) {
@@ -59,7 +69,7 @@ int run_show(const char* command_line) {
     // From here the soundtrack plays and the demo time runs while start-up goes on.
     soundtrack_start();
 
-    if (const int failed = gl_load_entry_points(); failed != EXIT_OK) return failed;
+    if (const int failed = load_entry_points(); failed != EXIT_OK) return failed;
     if (const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         gl_renderer_is_software(renderer)) {
         std::fprintf(stderr,
@@ -68,8 +78,12 @@ int run_show(const char* command_line) {
                      renderer);
         std::fflush(stderr);
     }
-    if (const int failed = gl_build_programs(); failed != EXIT_OK) return failed;
-    if (!targets_init()) return EXIT_FRAMEBUFFER;
+    if (const int failed = build_programs(); failed != EXIT_OK) return failed;
+    if (!targets_init()) {
+        window_close(&demo_window);
+        platform_message(nullptr, "GL Framebuffer", "error", MessageIcon::warning);
+        return EXIT_FRAMEBUFFER;
+    }
 
     bool quit = false;
     do {

@@ -14,7 +14,5 @@ extern ShowProgress show_progress;
 // command_line is the text after the program's own name. Returns the process exit code.
 int run_show(const char* command_line);
 
-// The start-up steps after window_init that the exporter shares with the show. Each
-// reports its own failure (message and stderr) and returns its exit code, or 0.
-int gl_load_entry_points();  // the entry points, and the context's version and profile
-int gl_build_programs();
+// The four passes for demo time t, then the swap: one frame of the loop.
+void frame_draw(float t);

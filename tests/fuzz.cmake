@@ -21,7 +21,7 @@ function(vantorel_fuzz name corpus runs)
 endfunction()
 
 vantorel_fuzz(show_size_fuzz show_size 4000000
-              fuzz/show_size_fuzz.cpp ${CMAKE_SOURCE_DIR}/host/configured_size.cpp)
+              fuzz/show_size_fuzz.cpp ${CMAKE_SOURCE_DIR}/host/command_line.cpp)
 vantorel_fuzz(export_args_fuzz export_args 700000
               fuzz/export_args_fuzz.cpp ${CMAKE_SOURCE_DIR}/tools/export/request.cpp)
 # The scene names come from the timeline.

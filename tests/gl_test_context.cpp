@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/configured_size.h"
+#include "direction/configured_size.h"
+#include "gl/gl_entry_points.h"
 #include "host/demo_window.h"
-#include "host/gl_entry_points.h"
 #include "host/platform.h"
 
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gl.h"
+#include "gl/gl.h"
 
 // Opens the context at the given configured size; a later call with the same size reuses
 // it, one with another size replaces it (and every GL object made so far). Returns false

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "host/configured_size.h"
-#include "host/gl_entry_points.h"
+#include "gl/gl_entry_points.h"
+#include "host/command_line.h"
 
 TEST(CommandLine, SizeFromText) {
     struct Case {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/gl_entry_points.h"
+#include "gl/gl_entry_points.h"
 #include "tests/gl_test_context.h"
 
 namespace {

@@ -11,11 +11,12 @@
 #include <new>
 #include <vector>
 
+#include "direction/configured_size.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
-#include "host/configured_size.h"
-#include "host/gl_entry_points.h"
-#include "host/programs.h"
+#include "gl/gl_entry_points.h"
+#include "gl/programs.h"
+#include "host/show.h"
 #include "tests/gl_test_context.h"
 
 // Heap allocations through operator new, counted while counting is on. The replacements

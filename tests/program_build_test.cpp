@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/programs.h"
+#include "gl/programs.h"
 #include "tests/gl_test_context.h"
 
 namespace {

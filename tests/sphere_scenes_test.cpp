@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/gl_entry_points.h"
-#include "host/programs.h"
+#include "gl/gl_entry_points.h"
+#include "gl/programs.h"
 #include "tests/gl_test_context.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gl_entry_points.h"
+#include "gl/gl_entry_points.h"
 #include "tests/gl_test_context.h"
 
 namespace {

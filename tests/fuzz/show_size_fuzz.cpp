@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/configured_size.h"
+#include "host/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

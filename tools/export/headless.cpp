@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "direction/configured_size.h"
 #include "direction/targets.h"
-#include "host/configured_size.h"
-#include "host/exit_codes.h"
-#include "host/gl_entry_points.h"
+#include "gl/gl_entry_points.h"
+#include "gl/programs.h"
+#include "host/demo_window.h"
 #include "host/platform.h"
-#include "host/show.h"
 
 namespace {
 
@@ -35,15 +35,21 @@ bool headless_start(int width, int height, StartupTimes* times, std::string* err
     times->window_ms = ms_since(start);
 
     start = std::chrono::steady_clock::now();
-    if (gl_load_entry_points() != EXIT_OK) {
+    if (const int missing = gl_entry_points_load(platform_gl_lookup); missing >= 0) {
+        *error = std::string("OpenGL function missing: ") + gl_entry_names[missing];
+        return false;
+    }
+    if (!gl_context_suitable()) {
         *error = "no OpenGL 4.4 compatibility context";
         return false;
     }
     times->entry_points_ms = ms_since(start);
 
     start = std::chrono::steady_clock::now();
-    if (gl_build_programs() != EXIT_OK) {
-        *error = "a shader program did not build";
+    if (ProgramBuildFailure failure; !programs_build(shader_sources, &failure)) {
+        const std::string log = failure.log;
+        *error = std::string("the ") + program_captions[failure.program] +
+                 " program did not build: " + log.substr(0, log.find('\n'));
         return false;
     }
     times->programs_ms = ms_since(start);

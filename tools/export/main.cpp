@@ -16,9 +16,9 @@
 
 #include "audio/soundtrack.h"
 #include "audio/voice.h"
+#include "direction/configured_size.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
-#include "direction/configured_size.h"
 #include "gl/gl_entry_points.h"
 #include "gl/programs.h"
 #include "tools/export/clock_probe.h"

@@ -1,0 +1,3 @@
+#include "direction/configured_size.h"
+
+ConfiguredSize configured_size;
