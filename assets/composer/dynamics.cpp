@@ -1,5 +1,6 @@
 #include "assets/composer/dynamics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assets/composer/synth_math.h"
@@ -45,6 +46,15 @@ void limiter_init(Limiter& l, int lookahead, float ceiling, float release_second
         for (int j = 0; j < LIMITER_TAPS; ++j) sum += k[j] = lanczos(t - (j - 3));
         for (int j = 0; j < LIMITER_TAPS; ++j) l.kernel[j][p] = static_cast<float>(k[j] / sum);
     }
+    // An interpolated point is at most the sum of its kernel's magnitudes times the
+    // largest sample, plus rounding far below the 0.1% kept in hand.
+    double gain_bound = 0.0;
+    for (int p = 0; p < LIMITER_PHASES; ++p) {
+        double sum = 0.0;
+        for (int j = 0; j < LIMITER_TAPS; ++j) sum += std::fabs(l.kernel[j][p]);
+        gain_bound = std::max(gain_bound, sum);
+    }
+    l.quiet_level = static_cast<float>(ceiling / (gain_bound * 1.001));
     // A peak between two samples is known LIMITER_TAPS / 2 frames after the first of
     // them: the signal waits that much longer than the look-ahead, and the running
     // minimum reaches that much further back.
@@ -64,9 +74,14 @@ void limiter_step(Limiter& l, float in_left, float in_right, float* out_left, fl
     l.history_position = h + 1 == LIMITER_TAPS ? 0 : h + 1;
     const float* oldest_left = l.history_left + h + 1;
     const float* oldest_right = l.history_right + h + 1;
-    const float peak = larger(larger(std::fabs(in_left), std::fabs(in_right)),
-                              larger(between_peak(l, oldest_left), between_peak(l, oldest_right)));
-    const float needed = peak > l.ceiling ? l.ceiling / peak : 1.0f;
+    const bool quiet = std::fabs(in_left) <= l.quiet_level && std::fabs(in_right) <= l.quiet_level;
+    l.quiet_frames = quiet ? std::min(l.quiet_frames + 1, LIMITER_TAPS) : 0;
+    float needed = 1.0f;  // what a peak at or under the ceiling needs
+    if (l.quiet_frames < LIMITER_TAPS) {
+        const float peak = larger(larger(std::fabs(in_left), std::fabs(in_right)),
+                                  larger(between_peak(l, oldest_left), between_peak(l, oldest_right)));
+        if (peak > l.ceiling) needed = l.ceiling / peak;
+    }
 
     // Running minimum over the last `span` frames: expired gains leave the front,
     // gains no smaller than the new one leave the back.

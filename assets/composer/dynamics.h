@@ -25,6 +25,10 @@ struct Limiter {
     // history_position is always contiguous and nothing has to be shifted.
     float history_left[2 * LIMITER_TAPS] = {}, history_right[2 * LIMITER_TAPS] = {};
     int history_position = 0;
+    // While the whole history stays at or below quiet_level, no point between its
+    // samples can reach the ceiling: quiet_frames counts how long it has.
+    float quiet_level = 0.0f;
+    int quiet_frames = 0;
     std::vector<float> delay_left, delay_right;
     int delay_position = 0;
     // Running minimum of the needed gain: a queue of (gain, frame) with rising gains.
