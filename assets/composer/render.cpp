@@ -93,19 +93,28 @@ void render_part(Band& band, Part part, const std::vector<Event>& events, size_t
     band_render(band, part, left + done, right + done, frames - done);
 }
 
-// Adds the part's block to the dry mix and its sends, ducked under the kick.
+// Adds the part's block to the dry mix and its sends, ducked under the kick. A send at
+// zero would add only zeros: it is skipped.
 void mix_part(Buffers& b, const PartMix& m, PanGains pan, int frames) {
     const float left_gain = m.gain * pan.left, right_gain = m.gain * pan.right;
     for (int i = 0; i < frames; ++i) {
         const float duck = 1.0f - m.duck * b.duck[i];
-        const float l = b.part_left[i] * left_gain * duck;
-        const float r = b.part_right[i] * right_gain * duck;
-        b.dry_left[i] += l;
-        b.dry_right[i] += r;
-        b.reverb_left[i] += l * m.reverb;
-        b.reverb_right[i] += r * m.reverb;
-        b.delay_left[i] += l * m.delay;
-        b.delay_right[i] += r * m.delay;
+        b.part_left[i] = b.part_left[i] * left_gain * duck;
+        b.part_right[i] = b.part_right[i] * right_gain * duck;
+        b.dry_left[i] += b.part_left[i];
+        b.dry_right[i] += b.part_right[i];
+    }
+    if (m.reverb != 0.0f) {
+        for (int i = 0; i < frames; ++i) {
+            b.reverb_left[i] += b.part_left[i] * m.reverb;
+            b.reverb_right[i] += b.part_right[i] * m.reverb;
+        }
+    }
+    if (m.delay != 0.0f) {
+        for (int i = 0; i < frames; ++i) {
+            b.delay_left[i] += b.part_left[i] * m.delay;
+            b.delay_right[i] += b.part_right[i] * m.delay;
+        }
     }
 }
 
