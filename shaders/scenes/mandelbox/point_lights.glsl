@@ -21,41 +21,52 @@ vec3 waveDistort(vec3 q)
     return q;
 }
 
+// The counter of the run from -POINT_LIGHT_GRID to POINT_LIGHT_GRID in steps of step that
+// lies nearest to v (the earlier one on a tie); index receives its number in the run and
+// count the run's length. The counters are summed in single precision, as the grid's are.
+float nearestCounter(float v, float step, out float index, out float count)
+{
+    float nearest = 0.;
+    float gap = 1e8;
+    index = 0.;
+    count = 0.;
+    for (float x = -POINT_LIGHT_GRID; x <= POINT_LIGHT_GRID; x += step)
+    {
+        float e = abs(x - v);
+        if (e < gap)
+        {
+            gap = e;
+            nearest = x;
+            index = count;
+        }
+        count++;
+    }
+    return nearest;
+}
+
 // Distance from the distorted p to the nearest grid light; col receives that light's
 // colour and spherep its undistorted centre. The centres at height .5 come from counters
-// summed in single precision (the third column lies at -0.19999981, not -0.2), and the
-// strict comparison keeps the earlier light on a tie.
+// summed in single precision (the third column lies at -0.19999981, not -0.2). The lights
+// are numbered column by column along x, each column along z. The distance grows with the
+// gap in x and the gap in z alone, so the nearest light stands in the nearest column and
+// the nearest row, and taking the earlier of each on a tie keeps the lower-numbered light.
 float pointlightmap(vec3 p, out vec3 col, out vec3 spherep)
 {
-    col = vec3(0.);
-    spherep = vec3(0.);
-    float m = 1e8;
 #if defined(REPEAT)
     vec3 q = p - REPEAT * round(p / REPEAT);
 #else
     vec3 q = p;
 #endif
     q = waveDistort(q);
-    float n = 0.;
-    for (float x = -POINT_LIGHT_GRID; x <= POINT_LIGHT_GRID; x += 4.9)
-    {
-        for (float y = -POINT_LIGHT_GRID; y <= POINT_LIGHT_GRID; y += 5.8)
-        {
-            vec3 centre = vec3(x, .5, y);
-            float l = sphere(centre - q, 1e-10);
-            if (l < m)
-            {
-                m = l;
-                col = vec3(abs(sin(x + y)), abs(sin(y - x * 2.2)), abs(cos(2. * y + x)));
+    float column, columns, row, rows;
+    float x = nearestCounter(q.x, 4.9, column, columns);
+    float y = nearestCounter(q.z, 5.8, row, rows);
+    spherep = vec3(x, .5, y);
+    col = vec3(abs(sin(x + y)), abs(sin(y - x * 2.2)), abs(cos(2. * y + x)));
 #if defined(POINT_LIGHT_FLASH)
-                col *= POINT_LIGHT_FLASH(n);
+    col *= POINT_LIGHT_FLASH(column * rows + row);
 #endif
-                spherep = centre;
-            }
-            n++;
-        }
-    }
-    return m;
+    return sphere(spherep - q, 1e-10);
 }
 
 // Glow of the point lights along the camera ray, summed over the gather samples.
