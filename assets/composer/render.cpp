@@ -44,7 +44,9 @@ constexpr float CEILING = 0.8913f;   // -1 dBFS
 constexpr int LOOKAHEAD = 88;        // 2 ms
 constexpr float REVERB_DUCK = 0.3f;  // the reverb breathes with the kick too
 
-// One block of the mix: each part's output, and the buses it feeds.
+// One block of the mix: each part's output, and the buses it feeds. The stage that
+// reads a bus leaves it empty again, so each block starts from silence without a pass
+// that only clears.
 struct Buffers {
     float part_left[BLOCK], part_right[BLOCK];
     float dry_left[BLOCK], dry_right[BLOCK];
@@ -71,12 +73,6 @@ void master_init(Master& m) {
     m.reverb_low_cut = biquad_highpass(220.0f, 0.7f);  // a clear low end: no bass in the hall
 }
 
-void clear_buses(Buffers& b, int frames) {
-    for (float* bus : {b.dry_left, b.dry_right, b.reverb_left, b.reverb_right, b.delay_left, b.delay_right,
-                       b.wet_left, b.wet_right})
-        std::fill_n(bus, frames, 0.0f);
-}
-
 // Renders one part's block, playing its notes at their frames.
 void render_part(Band& band, Part part, const std::vector<Event>& events, size_t& cursor, int64_t start, int frames,
                  float* left, float* right) {
@@ -93,27 +89,26 @@ void render_part(Band& band, Part part, const std::vector<Event>& events, size_t
     band_render(band, part, left + done, right + done, frames - done);
 }
 
-// Adds the part's block to the dry mix and its sends, ducked under the kick. A send at
-// zero would add only zeros: it is skipped.
+// Adds the part's block to the dry mix and its sends, ducked under the kick. A send
+// at zero would add only zeros: it is skipped.
 void mix_part(Buffers& b, const PartMix& m, PanGains pan, int frames) {
+    // Locals, so the compiler need not fear the stores below changing them.
     const float left_gain = m.gain * pan.left, right_gain = m.gain * pan.right;
+    const float duck_depth = m.duck, reverb = m.reverb, delay = m.delay;
+    const bool to_reverb = reverb != 0.0f, to_delay = delay != 0.0f;
     for (int i = 0; i < frames; ++i) {
-        const float duck = 1.0f - m.duck * b.duck[i];
-        b.part_left[i] = b.part_left[i] * left_gain * duck;
-        b.part_right[i] = b.part_right[i] * right_gain * duck;
-        b.dry_left[i] += b.part_left[i];
-        b.dry_right[i] += b.part_right[i];
-    }
-    if (m.reverb != 0.0f) {
-        for (int i = 0; i < frames; ++i) {
-            b.reverb_left[i] += b.part_left[i] * m.reverb;
-            b.reverb_right[i] += b.part_right[i] * m.reverb;
+        const float duck = 1.0f - duck_depth * b.duck[i];
+        const float l = b.part_left[i] * left_gain * duck;
+        const float r = b.part_right[i] * right_gain * duck;
+        b.dry_left[i] += l;
+        b.dry_right[i] += r;
+        if (to_reverb) {
+            b.reverb_left[i] += l * reverb;
+            b.reverb_right[i] += r * reverb;
         }
-    }
-    if (m.delay != 0.0f) {
-        for (int i = 0; i < frames; ++i) {
-            b.delay_left[i] += b.part_left[i] * m.delay;
-            b.delay_right[i] += b.part_right[i] * m.delay;
+        if (to_delay) {
+            b.delay_left[i] += l * delay;
+            b.delay_right[i] += r * delay;
         }
     }
 }
@@ -145,11 +140,14 @@ inline int16_t to_pcm(float x) {
 // Effects, master and output for one block. The limiter holds the sound back by its
 // latency, so the frame leaving it is `latency` frames older than the block.
 void master_block(Master& m, Buffers& b, int64_t start, int frames, std::vector<int16_t>& out) {
+    float hall_left[BLOCK], hall_right[BLOCK];
     for (int i = 0; i < frames; ++i) {
-        b.reverb_left[i] = biquad_step(m.reverb_cut_left, m.reverb_low_cut, b.reverb_left[i]);
-        b.reverb_right[i] = biquad_step(m.reverb_cut_right, m.reverb_low_cut, b.reverb_right[i]);
+        hall_left[i] = biquad_step(m.reverb_cut_left, m.reverb_low_cut, b.reverb_left[i]);
+        hall_right[i] = biquad_step(m.reverb_cut_right, m.reverb_low_cut, b.reverb_right[i]);
+        b.reverb_left[i] = 0.0f;
+        b.reverb_right[i] = 0.0f;
     }
-    reverb_process(m.reverb, b.reverb_left, b.reverb_right, b.wet_left, b.wet_right, frames);
+    reverb_process(m.reverb, hall_left, hall_right, b.wet_left, b.wet_right, frames);
     for (int i = 0; i < frames; ++i) {
         const float duck = 1.0f - REVERB_DUCK * b.duck[i];
         b.wet_left[i] *= duck;
@@ -161,6 +159,8 @@ void master_block(Master& m, Buffers& b, int64_t start, int frames, std::vector<
     for (int i = 0; i < frames; ++i) {
         const float l = biquad_step(m.low_cut_left, m.low_cut, b.dry_left[i] + b.wet_left[i]) * MASTER_GAIN;
         const float r = biquad_step(m.low_cut_right, m.low_cut, b.dry_right[i] + b.wet_right[i]) * MASTER_GAIN;
+        b.dry_left[i] = b.dry_right[i] = b.wet_left[i] = b.wet_right[i] = 0.0f;
+        b.delay_left[i] = b.delay_right[i] = 0.0f;
         float limited_left, limited_right;
         limiter_step(m.limiter, l, r, &limited_left, &limited_right);
         const int64_t frame = start + i - latency;
@@ -186,12 +186,11 @@ std::vector<int16_t> render_soundtrack(const RenderOptions& options) {
     size_t duck_cursor = 0;
 
     std::vector<int16_t> out(static_cast<size_t>(SOUNDTRACK_LENGTH) * 2);
-    Buffers b;
+    Buffers b{};
     // Run on for the limiter's latency, so the last frames come out too.
     const int64_t end = SOUNDTRACK_LENGTH + limiter_latency(master.limiter);
     for (int64_t start = 0; start < end; start += BLOCK) {
         const int frames = static_cast<int>(std::min<int64_t>(BLOCK, end - start));
-        clear_buses(b, frames);
         render_duck(duck, sequence.events[PART_KICK], duck_cursor, start, frames, b.duck);
         band_set_tone(band, PART_PAD, tone_at(sequence.ramps[PART_PAD], start, 0.0f));
         for (int p = 0; p < PART_COUNT; ++p) {
