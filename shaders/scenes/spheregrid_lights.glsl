@@ -12,7 +12,9 @@
 #define SHADOW_STEPS 150
 #define SHADOW_HIT 1e-5
 // Cells whose centre is 1/1.35 or more from the origin hold no sphere, and a point past .79
-// sees only such cells (its own and the neighbour are within .047 of it).
+// sees only such cells (its own and the neighbour are within .047 of it). All that is left
+// there are the empty cells' centre points, which a ray all but never passes within
+// SHADOW_HIT of.
 #define SHADOW_BOUND .79
 #define SHADOW_OUTER_MAP emptyGrid
 #define LAMP_SHADOW_SAMPLES 5
