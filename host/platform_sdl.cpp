@@ -76,7 +76,7 @@ void on_quit_signal(int signal_number) {
 }
 
 // A window destroyed by another X client (a raw XDestroyWindow, `xdotool windowclose`) makes
-// every later drawing call fail with BadWindow or BadDrawable, which Xlib's default handler
+// every later drawing call fail with BadWindow, BadDrawable or GLXBadDrawable, which Xlib's default handler
 // answers by ending the process with 1. Errors about our own window are taken as the viewer
 // closing it; all others go on to the handler that was there before.
 using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
@@ -87,8 +87,9 @@ Display* x_display = nullptr;
 int (*x_sync)(Display*, Bool) = nullptr;
 
 int on_x_error(Display* display, XErrorEvent* error) {
+    // GLX reports a vanished drawable with an error of its own extension (128 and up).
     if (x_window_id != 0 && error->resourceid == x_window_id &&
-        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code >= 128)) {
         x_window_gone = true;
         return 0;
     }

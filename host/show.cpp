@@ -59,6 +59,8 @@ int run_show(const char* command_line) {
     configured_size = size_from_command_line(command_line_text.c_str());
 
     if (platform_ask_yes_no("Full screen?", "Vantorel by Kestrane")) demo_window.full_screen = 1;
+    // A quit signal while the prompt was up ends the run before anything opens.
+    if (platform_drain_messages()) return EXIT_OK;
 
     if (!window_init(&demo_window)) {
         window_close(&demo_window);

@@ -7,12 +7,15 @@ target_compile_definitions(show_run_test PRIVATE VANTOREL_BIN="$<TARGET_FILE:van
 # The full-screen prompt on a real X server: a display mode the screen cannot take, and its own.
 add_test(NAME xvfb_full_screen
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_full_screen.sh $<TARGET_FILE:vantorel>)
-set_tests_properties(xvfb_full_screen PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+# The X server tests take turns: key presses and window timing are steadier one at a time.
+set_tests_properties(xvfb_full_screen PROPERTIES TIMEOUT 240 ENVIRONMENT "SDL_AUDIODRIVER=dummy"
+                     RESOURCE_LOCK x_server)
 
 # Signals during the prompt and a window destroyed from outside, on a real X server.
 add_test(NAME xvfb_ways_to_end
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/xvfb_ways_to_end.sh $<TARGET_FILE:vantorel>)
-set_tests_properties(xvfb_ways_to_end PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+set_tests_properties(xvfb_ways_to_end PROPERTIES TIMEOUT 240 ENVIRONMENT "SDL_AUDIODRIVER=dummy"
+                     RESOURCE_LOCK x_server)
 
-vantorel_test(clock_probe_test clock_probe_test.cpp)
+vantorel_test(clock_probe_test clock_probe_test.cpp SERIAL)
 target_compile_definitions(clock_probe_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:vantorel-export>")

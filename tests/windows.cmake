@@ -7,5 +7,6 @@ if(VANTOREL_WINDOWS_EXE)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_smoke.sh ${VANTOREL_WINDOWS_EXE})
   # Wine and the software rasteriser keep both cores busy; key presses and the picture
   # check are steadier without other suites beside them.
-  set_tests_properties(windows_smoke PROPERTIES TIMEOUT 400 PROCESSORS 2 LABELS windows)
+  set_tests_properties(windows_smoke PROPERTIES TIMEOUT 400 PROCESSORS 2 LABELS windows
+                       RESOURCE_LOCK x_server)
 endif()

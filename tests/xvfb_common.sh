@@ -9,10 +9,11 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 unset SDL_VIDEODRIVER
 
-# The id of the first window with this exact title, waiting up to 10 s; empty if none.
+# The id of the first window with this exact title, waiting up to 30 s (start-up is slow on a
+# loaded machine); empty if none.
 window_id() {
     local title=$1 id=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         id=$(xwininfo -root -tree | grep -F "\"$title\":" | awk '{print $1}' | head -n 1)
         [ -n "$id" ] && break
         sleep 0.1
@@ -20,15 +21,24 @@ window_id() {
     echo "$id"
 }
 
-# Wait for a window with this exact title, then press a key in it.
+window_exists() { xwininfo -id "$1" >/dev/null 2>&1; }
+
+# Waits for a window with this exact title and presses a key in it, again while the window
+# stays (a key sent before a loaded machine has mapped the box is lost); each key here
+# closes the window it is pressed in.
 press_in() {
     local title=$1 key=$2 id
     id=$(window_id "$title")
     [ -n "$id" ] || { echo "no window titled '$title'"; return 1; }
     sleep 0.3
-    # No window manager runs here: focus the box and type through XTEST.
-    xdotool windowfocus --sync "$id"
-    xdotool key "$key"
+    for _ in 1 2 3 4 5; do
+        # No window manager runs here: focus the window and type through XTEST.
+        xdotool windowfocus --sync "$id" 2>/dev/null
+        xdotool key "$key"
+        for _ in $(seq 50); do window_exists "$id" || return 0; sleep 0.1; done
+    done
+    echo "the window titled '$title' did not take $key"
+    return 1
 }
 
 # Waits up to 30 s for a process to end; its exit code in $ended_code, 1 if it did not end.
