@@ -43,8 +43,9 @@ void bass_note(Bass& b, const Note& note) {
     b.control = 0;
 }
 
-void bass_render(Bass& b, float* left, float* right, int frames) {
-    if (!envelope_active(b.amp)) return;
+void bass_render(Bass& bass, float* left, float* right, int frames) {
+    if (!envelope_active(bass.amp)) return;
+    Bass b = bass;  // a local copy stays in registers: the stores to the output cannot change it
     const BassPreset& p = b.preset;
     for (int i = 0; i < frames; ++i) {
         if (b.control-- == 0) {
@@ -64,4 +65,5 @@ void bass_render(Bass& b, float* left, float* right, int frames) {
         right[i] += x;
         if (!envelope_active(b.amp)) break;
     }
+    bass = b;
 }

@@ -21,20 +21,33 @@ void ping_pong_init(PingPong& d, int delay_frames, float feedback, float damp_hz
 
 void ping_pong_process(PingPong& d, const float* in_left, const float* in_right, float* out_left, float* out_right,
                        int frames) {
+    // The state in locals: the compiler cannot keep members in registers across the
+    // stores into the delay lines and the output.
     const int size = static_cast<int>(d.left.size());
+    float* const line_left = d.left.data();
+    float* const line_right = d.right.data();
+    const float feedback = d.feedback, damp_coef = d.damp_coef, low_cut_coef = d.low_cut_coef;
+    OnePole damp_left = d.damp_left, damp_right = d.damp_right;
+    OnePole low_cut_left = d.low_cut_left, low_cut_right = d.low_cut_right;
+    int position = d.position;
     for (int i = 0; i < frames; ++i) {
-        const float echo_left = d.left[d.position];
-        const float echo_right = d.right[d.position];
+        const float echo_left = line_left[position];
+        const float echo_right = line_right[position];
         out_left[i] += echo_left;
         out_right[i] += echo_right;
         const float input = 0.5f * (in_left[i] + in_right[i]);
         // Each repeat loses its lowest and highest frequencies on the way back.
-        const float dark_right = one_pole_lowpass(d.damp_right, echo_right, d.damp_coef);
-        const float dark_left = one_pole_lowpass(d.damp_left, echo_left, d.damp_coef);
-        const float back_right = one_pole_highpass(d.low_cut_right, dark_right, d.low_cut_coef);
-        const float back_left = one_pole_highpass(d.low_cut_left, dark_left, d.low_cut_coef);
-        d.left[d.position] = flush(input + d.feedback * back_right);
-        d.right[d.position] = flush(d.feedback * back_left);
-        if (++d.position == size) d.position = 0;
+        const float dark_right = one_pole_lowpass(damp_right, echo_right, damp_coef);
+        const float dark_left = one_pole_lowpass(damp_left, echo_left, damp_coef);
+        const float back_right = one_pole_highpass(low_cut_right, dark_right, low_cut_coef);
+        const float back_left = one_pole_highpass(low_cut_left, dark_left, low_cut_coef);
+        line_left[position] = flush(input + feedback * back_right);
+        line_right[position] = flush(feedback * back_left);
+        if (++position == size) position = 0;
     }
+    d.damp_left = damp_left;
+    d.damp_right = damp_right;
+    d.low_cut_left = low_cut_left;
+    d.low_cut_right = low_cut_right;
+    d.position = position;
 }

@@ -25,19 +25,23 @@ void kick_note(Kick& k, const Note& note) {
 }
 
 void kick_render(Kick& k, float* left, float* right, int frames) {
-    const float end_hz = k.preset.end_hz;
-    for (KickVoice& v : k.voices) {
-        if (!envelope_active(v.body)) continue;
+    // The settings and each voice in locals, which the stores to the output cannot change.
+    const float end_hz = k.preset.end_hz, click = k.preset.click, drive = k.preset.drive;
+    const float beater_coef = k.beater_coef, drive_norm = k.drive_norm;
+    for (KickVoice& voice : k.voices) {
+        if (!envelope_active(voice.body)) continue;
+        KickVoice v = voice;
         for (int i = 0; i < frames; ++i) {
             v.hz = end_hz + (v.hz - end_hz) * v.sweep_coef;
             const float body = osc_sine(v.osc, v.hz * INV_SAMPLE_RATE) * envelope_next(v.body);
-            const float beater = one_pole_highpass(v.beater_filter, noise_next(v.noise), k.beater_coef) *
-                                 envelope_next(v.beater) * k.preset.click;
-            const float x = soft_clip((body + beater) * k.preset.drive) * k.drive_norm * v.gain;
+            const float beater =
+                one_pole_highpass(v.beater_filter, noise_next(v.noise), beater_coef) * envelope_next(v.beater) * click;
+            const float x = soft_clip((body + beater) * drive) * drive_norm * v.gain;
             left[i] += x;
             right[i] += x;
             if (!envelope_active(v.body)) break;
         }
+        voice = v;
     }
 }
 
@@ -58,8 +62,9 @@ void snare_note(Snare& s, const Note& note) {
     s.rattle_level = 0.7f + 0.5f * note.tone;
 }
 
-void snare_render(Snare& s, float* left, float* right, int frames) {
-    if (!envelope_active(s.rattle) && !envelope_active(s.body)) return;
+void snare_render(Snare& snare, float* left, float* right, int frames) {
+    if (!envelope_active(snare.rattle) && !envelope_active(snare.body)) return;
+    Snare s = snare;  // a local copy stays in registers: the stores to the output cannot change it
     for (int i = 0; i < frames; ++i) {
         s.body_bend = 1.0f + (s.body_bend - 1.0f) * s.sweep_coef;
         const float body = (0.7f * osc_sine(s.body_low, 190.0f * s.body_bend * INV_SAMPLE_RATE) +
@@ -71,6 +76,7 @@ void snare_render(Snare& s, float* left, float* right, int frames) {
         left[i] += x;
         right[i] += x;
     }
+    snare = s;
 }
 
 // ---- clap -----------------------------------------------------------------------
@@ -98,8 +104,9 @@ void clap_note(Clap& c, const Note& note) {
     envelope_release(c.tail);
 }
 
-void clap_render(Clap& c, float* left, float* right, int frames) {
-    if (!envelope_active(c.bursts) && !envelope_active(c.tail)) return;
+void clap_render(Clap& clap, float* left, float* right, int frames) {
+    if (!envelope_active(clap.bursts) && !envelope_active(clap.tail)) return;
+    Clap c = clap;  // a local copy stays in registers: the stores to the output cannot change it
     for (int i = 0; i < frames; ++i) {
         ++c.age;
         if (c.age == CLAP_BURST_FRAMES || c.age == 2 * CLAP_BURST_FRAMES) envelope_start(c.bursts, CLAP_BURST);
@@ -111,6 +118,7 @@ void clap_render(Clap& c, float* left, float* right, int frames) {
         left[i] += 2.2f * l * amp * c.gain;
         right[i] += 2.2f * r * amp * c.gain;
     }
+    clap = c;
 }
 
 // ---- cymbals --------------------------------------------------------------------
@@ -142,8 +150,9 @@ void hat_note(Hat& h, const Note& note) {
 
 void hat_choke(Hat& h) { envelope_choke(h.amp, 0.015f); }
 
-void hat_render(Hat& h, float* left, float* right, int frames) {
-    if (!envelope_active(h.amp)) return;
+void hat_render(Hat& hat, float* left, float* right, int frames) {
+    if (!envelope_active(hat.amp)) return;
+    Hat h = hat;  // a local copy stays in registers: the stores to the output cannot change it
     for (int i = 0; i < frames; ++i) {
         float x = metal_next(h.metal, h.preset.noise_mix);
         x = biquad_step(h.highpass_2, h.highpass_coefs, biquad_step(h.highpass_1, h.highpass_coefs, x));
@@ -152,6 +161,7 @@ void hat_render(Hat& h, float* left, float* right, int frames) {
         right[i] += x;
         if (!envelope_active(h.amp)) break;
     }
+    hat = h;
 }
 
 void crash_init(Crash& c) {
@@ -167,8 +177,9 @@ void crash_note(Crash& c, const Note& note) {
     c.gain = note.velocity;
 }
 
-void crash_render(Crash& c, float* left, float* right, int frames) {
-    if (!envelope_active(c.amp)) return;
+void crash_render(Crash& crash, float* left, float* right, int frames) {
+    if (!envelope_active(crash.amp)) return;
+    Crash c = crash;  // a local copy stays in registers: the stores to the output cannot change it
     for (int i = 0; i < frames; ++i) {
         const float amp = envelope_next(c.amp) * c.gain;
         const float l = biquad_step(c.highpass_left, c.highpass_coefs, metal_next(c.metal_left, 0.65f));
@@ -177,4 +188,5 @@ void crash_render(Crash& c, float* left, float* right, int frames) {
         right[i] += biquad_step(c.shelf_right, c.shelf_coefs, r) * amp;
         if (!envelope_active(c.amp)) break;
     }
+    crash = c;
 }

@@ -55,8 +55,9 @@ void lead_note(Lead& l, const Note& note) {
     envelope_start(l.filter_env, l.preset.filter);
 }
 
-void lead_render(Lead& l, float* left, float* right, int frames) {
-    if (!envelope_active(l.amp)) return;
+void lead_render(Lead& lead, float* left, float* right, int frames) {
+    if (!envelope_active(lead.amp)) return;
+    Lead l = lead;  // a local copy stays in registers: the stores to the output cannot change it
     for (int i = 0; i < frames; ++i) {
         if (l.control-- == 0) {
             lead_update(l);
@@ -80,4 +81,5 @@ void lead_render(Lead& l, float* left, float* right, int frames) {
         right[i] += svf_step(l.filter_right, l.coefs, sr).low * amp;
         if (!envelope_active(l.amp)) break;
     }
+    lead = l;
 }

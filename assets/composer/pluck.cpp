@@ -33,8 +33,9 @@ void pluck_note(Pluck& p, const Note& note) {
 
 void pluck_render(Pluck& p, float* left, float* right, int frames) {
     const PluckPreset& s = p.preset;
-    for (PluckVoice& v : p.voices) {
-        if (!envelope_active(v.amp)) continue;
+    for (PluckVoice& voice : p.voices) {
+        if (!envelope_active(voice.amp)) continue;
+        PluckVoice v = voice;  // a local copy stays in registers: the stores to the output cannot change it
         for (int i = 0; i < frames; ++i) {
             if (v.control-- == 0) {
                 const double octaves = v.tone * s.tone_octaves + s.envelope_octaves * v.filter_env.level;
@@ -53,5 +54,6 @@ void pluck_render(Pluck& p, float* left, float* right, int frames) {
             right[i] += x * v.pan.right;
             if (!envelope_active(v.amp)) break;
         }
+        voice = v;
     }
 }

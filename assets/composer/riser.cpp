@@ -45,8 +45,9 @@ void riser_note(Riser& r, const Note& note) {
     r.active = true;
 }
 
-void riser_render(Riser& r, float* left, float* right, int frames) {
-    if (!r.active) return;
+void riser_render(Riser& riser, float* left, float* right, int frames) {
+    if (!riser.active) return;
+    Riser r = riser;  // a local copy stays in registers: the stores to the output cannot change it
     for (int i = 0; i < frames; ++i) {
         if (r.control-- == 0) {
             const float progress = static_cast<float>(r.age) / static_cast<float>(r.length);
@@ -70,4 +71,5 @@ void riser_render(Riser& r, float* left, float* right, int frames) {
             break;
         }
     }
+    riser = r;
 }
