@@ -726,6 +726,18 @@ TEST(ExportRequest, ReadsEachCommandIntoItsValues) {
     EXPECT_EQ(parse({"bench", "--frames", "7"}).bench_frames, 7);
     EXPECT_EQ(parse({"clock"}).clock_seconds, 3.0);
     EXPECT_EQ(parse({"clock", "--seconds", "3600"}).clock_seconds, 3600.0);
+    const ExportRequest ab = parse({"ab", "--shaders", "../other/shaders", "--size", "32x18", "--times",
+                                    "1.5,-2,300", "--scene", "spheregrid_lights", "--repeat", "2"});
+    EXPECT_EQ(ab.error, "");
+    EXPECT_EQ(ab.ab.shaders, "../other/shaders");
+    EXPECT_EQ(ab.ab.width, 32);
+    EXPECT_EQ(ab.ab.height, 18);
+    EXPECT_EQ(ab.ab.times, (std::vector<float>{1.5f, -2.f, 300.f}));
+    EXPECT_EQ(ab.ab.scene, SCENE_SPHEREGRID_LIGHTS);
+    EXPECT_EQ(ab.ab.repeat, 2);
+    EXPECT_EQ(parse({"ab", "--shaders", "s"}).ab.width, 128);
+    EXPECT_NE(parse({"ab"}).error, "");
+    EXPECT_NE(parse({"ab", "--shaders", "s", "--times", "1,,2"}).error, "");
     EXPECT_EQ(parse({"--help"}).command, Command::help);
     EXPECT_EQ(parse({}).command, Command::usage);
     EXPECT_EQ(parse({}).error, "");
@@ -758,4 +770,24 @@ TEST(ExportRequest, AnyArgumentsGiveARecordOrOneShortLine) {
         }
     }
     EXPECT_EQ(parse_request(0, nullptr, scene_names).command, Command::usage);
+}
+
+TEST(Export, ShaderAbOfAFolderAgainstItselfAgreesExactly) {
+    const Exit same = run(std::string("ab --shaders ") + VANTOREL_SHADERS_DIR + " --size 32x18 --times 20 --repeat 1");
+    ASSERT_EQ(same.code, 0) << same.err;
+    // A header, the four scenes and the glow, each within 1/255 everywhere.
+    std::istringstream lines(same.out);
+    std::string line;
+    std::getline(lines, line);
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        ++rows;
+        EXPECT_NE(line.find("100.0000%"), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.find_last_not_of(' ') ), "0") << line;
+    }
+    EXPECT_EQ(rows, 5) << same.out;
+
+    const Exit missing = run("ab --shaders /nonexistent/shaders --size 32x18");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("cannot read /nonexistent/shaders/scenes/"), std::string::npos) << missing.err;
 }

@@ -27,6 +27,7 @@
 #include "tools/export/output_file.h"
 #include "tools/export/png_file.h"
 #include "tools/export/request.h"
+#include "tools/export/shader_ab.h"
 #include "tools/export/wav_file.h"
 
 namespace {
@@ -215,6 +216,17 @@ void command_clock(const ExportRequest& request) {
     if (!clock_report_print(report, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
 }
 
+// Another checkout's scene and blur programs against ours, at the same scene times.
+void command_ab(const ExportRequest& request) {
+    StartupTimes times;
+    start_renderer(request.width, request.height, &times);
+    std::string error;
+    const std::vector<ShaderAbRow> rows = shader_ab_run(request.ab, &error);
+    if (rows.empty()) fail(EXIT_FAILED, error);
+    errno = 0;
+    if (!shader_ab_print(rows, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
+}
+
 void run(const ExportRequest& request) {
     switch (request.command) {
         case Command::usage: break;
@@ -229,6 +241,7 @@ void run(const ExportRequest& request) {
         case Command::atlas: command_atlas(request); break;
         case Command::bench: command_bench(request); break;
         case Command::clock: command_clock(request); break;
+        case Command::ab: command_ab(request); break;
     }
 }
 

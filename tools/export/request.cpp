@@ -18,6 +18,8 @@ const char REQUEST_USAGE[] =
     "  vantorel-export atlas a|b -o FILE.png\n"
     "  vantorel-export bench [--size WxH] [--frames N]\n"
     "  vantorel-export clock [--seconds S]\n"
+    "  vantorel-export ab --shaders DIR [--size WxH] [--times T,T,...] [--scene NAME]\n"
+    "                     [--repeat N]\n"
     "FILE may be - for standard output.\n";
 
 namespace {
@@ -25,6 +27,8 @@ namespace {
 constexpr size_t QUOTED_MAX = 64;     // bytes of a refused value shown in its message
 constexpr int SIZE_MAX_SIDE = 16384;  // the largest side a target may have
 constexpr double FRAME_TOLERANCE = 1e-3;
+constexpr long AB_REPEAT_MAX = 1000;
+constexpr size_t AB_TIMES_MAX = 1000;
 
 struct Refusal {
     std::string message;
@@ -145,6 +149,12 @@ void read_output(const Options& options, ExportRequest* request) {
     if (request->output.empty()) refuse("empty output name");
 }
 
+int scene_value(const std::string& name, std::span<const char* const> scene_names) {
+    for (size_t s = 0; s < scene_names.size(); ++s)
+        if (scene_names[s] != nullptr && name == scene_names[s]) return static_cast<int>(s);
+    refuse("unknown scene " + shown_value(name));
+}
+
 void read_frame(const Options& options, std::span<const char* const> scene_names, ExportRequest* request) {
     refuse_words(options);
     request->time = time_value(options.get("--time"), "time");
@@ -159,10 +169,7 @@ void read_frame(const Options& options, std::span<const char* const> scene_names
     if (options.has("--scene") != options.has("--scene-time"))
         refuse("--scene and --scene-time go together");
     if (options.has("--scene")) {
-        const std::string& name = options.get("--scene");
-        for (size_t s = 0; s < scene_names.size(); ++s)
-            if (scene_names[s] != nullptr && name == scene_names[s]) request->scene = static_cast<int>(s);
-        if (request->scene < 0) refuse("unknown scene " + shown_value(name));
+        request->scene = scene_value(options.get("--scene"), scene_names);
         request->scene_time = time_value(options.get("--scene-time"), "scene time");
     }
     if (request->target == Target::glow && (request->width < 4 || request->height < 4))
@@ -192,6 +199,35 @@ void read_clock(const Options& options, ExportRequest* request) {
     if (!parse_double_text(text, &request->clock_seconds) || !(request->clock_seconds > 0) ||
         request->clock_seconds > CLOCK_SECONDS_MAX)
         refuse("bad duration " + shown_value(text) + " (above 0, at most 3600 seconds)");
+}
+
+void read_ab(const Options& options, std::span<const char* const> scene_names, ExportRequest* request) {
+    refuse_words(options);
+    ShaderAbRequest& ab = request->ab;
+    ab.shaders = options.get("--shaders");
+    if (ab.shaders.empty()) refuse("empty shaders folder");
+    request->width = ab.width;
+    request->height = ab.height;
+    read_size(options, request);
+    ab.width = request->width;
+    ab.height = request->height;
+    if (options.has("--times")) {
+        const std::string& list = options.get("--times");
+        size_t start = 0;
+        for (;;) {
+            const size_t comma = list.find(',', start);
+            if (ab.times.size() == AB_TIMES_MAX) refuse("more than 1000 times");
+            ab.times.push_back(time_value(list.substr(start, comma - start), "time"));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+    if (options.has("--scene")) ab.scene = scene_value(options.get("--scene"), scene_names);
+    if (options.has("--repeat")) {
+        const long repeat = count_value(options.get("--repeat"), "repeat count");
+        if (repeat > AB_REPEAT_MAX) refuse("bad repeat count: at most 1000");
+        ab.repeat = static_cast<int>(repeat);
+    }
 }
 
 ExportRequest read_request(int argc, const char* const* argv, std::span<const char* const> scene_names) {
@@ -234,6 +270,11 @@ ExportRequest read_request(int argc, const char* const* argv, std::span<const ch
     } else if (command == "clock") {
         request.command = Command::clock;
         read_clock(read_options(count, args, {"--seconds"}), &request);
+    } else if (command == "ab") {
+        request.command = Command::ab;
+        const Options options =
+            read_options(count, args, {"--shaders", "--size", "--times", "--scene", "--repeat"});
+        read_ab(options, scene_names, &request);
     } else if (command == "--help" || command == "-h") {
         request.command = Command::help;
         refuse_words(read_options(count, args, {}));

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "tools/export/headless.h"
+#include "tools/export/shader_ab.h"
 
-enum class Command { usage, help, frame, frames, timeline, audio, atlas, bench, clock };
+enum class Command { usage, help, frame, frames, timeline, audio, atlas, bench, clock, ab };
 
 constexpr int EXIT_FAILED = 1;  // the work could not be done
 constexpr int EXIT_USAGE = 2;   // bad command, option or value
@@ -40,6 +41,7 @@ struct ExportRequest {
     char atlas = 'a';
     long bench_frames = 5;
     double clock_seconds = 3;
+    ShaderAbRequest ab;  // its size is width and height above
 };
 
 // Reads argv[1] on (argv[0] is the program). scene_names are the names --scene accepts.

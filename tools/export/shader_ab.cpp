@@ -1,0 +1,171 @@
+#include "tools/export/shader_ab.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include "direction/targets.h"
+#include "direction/timeline.h"
+#include "direction/configured_size.h"
+#include "gl/gl_entry_points.h"
+#include "gl/programs.h"
+#include "shaders/glsl_assembly.h"
+#include "tools/export/headless.h"
+
+namespace {
+
+// All the process's threads (the software rasteriser draws on several): CPU time is
+// steadier than wall time on a shared machine.
+double cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+template <typename Draw>
+double cpu_time_of(Draw&& draw) {
+    glFinish();
+    const double start = cpu_seconds();
+    draw();
+    glFinish();
+    return cpu_seconds() - start;
+}
+
+GLuint build_program(const std::string& path, std::string* error) {
+    GlslAssembly assembly;
+    if (!glsl_assemble(path, &assembly)) {
+        *error = assembly.error;
+        return 0;
+    }
+    const char* text = assembly.text.c_str();
+    const GLuint program = gl.glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &text);
+    GLint linked = GL_FALSE;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        char log[1024] = "";
+        gl.glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        *error = path + " does not build: " + std::string(log).substr(0, std::string(log).find('\n'));
+        return 0;
+    }
+    return program;
+}
+
+// The other checkout's blur as a single pass: the scene colour in on unit 0, the glow
+// target out, its quarter size as the resolution.
+void their_blur_pass(GLuint program) {
+    gl.glUseProgram(program);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, render_targets.glow_framebuffer);
+    gl.glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, render_targets.scene_colour);
+    gl.glUniform3f(0, static_cast<float>(configured_size.width / 4),
+                   static_cast<float>(configured_size.height / 4), 0.f);
+    glRects(-1, -1, 1, 1);
+}
+
+struct Tally {
+    std::vector<double> ratios;
+    double theirs = 0, ours = 0;
+    size_t values = 0, within = 0;
+    int largest = 0;
+
+    void add(double their_time, double our_time, const std::vector<unsigned char>& a,
+             const std::vector<unsigned char>& b) {
+        theirs += their_time;
+        ours += our_time;
+        ratios.push_back(our_time > 0 ? their_time / our_time : 0);
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            const int difference = std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]));
+            within += difference <= 1;
+            largest = std::max(largest, difference);
+        }
+        values += std::min(a.size(), b.size());
+    }
+
+    ShaderAbRow row(const std::string& name) {
+        std::sort(ratios.begin(), ratios.end());
+        ShaderAbRow r;
+        r.name = name;
+        r.cpu_ratio_sum = ours > 0 ? theirs / ours : 0;
+        r.cpu_ratio_median = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+        r.agreement = values > 0 ? static_cast<double>(within) / static_cast<double>(values) : 0;
+        r.largest_difference = largest;
+        return r;
+    }
+};
+
+std::vector<unsigned char> pixels_of(Target target) {
+    int w = 0, h = 0;
+    return read_target(target, &w, &h);
+}
+
+}  // namespace
+
+std::vector<ShaderAbRow> shader_ab_run(const ShaderAbRequest& request, std::string* error) {
+    std::vector<float> times = request.times;
+    if (times.empty())
+        for (int i = 0; i < 10; ++i) times.push_back(15.f + 30.f * static_cast<float>(i));
+
+    GLuint their_scene[SCENE_COUNT] = {};
+    for (int s = 0; s < SCENE_COUNT; ++s) {
+        if (request.scene >= 0 && s != request.scene) continue;
+        their_scene[s] = build_program(request.shaders + "/scenes/" + scene_names[s] + ".glsl", error);
+        if (their_scene[s] == 0) return {};
+    }
+    const GLuint their_blur = build_program(request.shaders + "/post/blur.glsl", error);
+    if (their_blur == 0) return {};
+
+    std::vector<ShaderAbRow> rows;
+    Tally glow;
+    for (int s = 0; s < SCENE_COUNT; ++s) {
+        if (their_scene[s] == 0) continue;
+        const GLuint ours = scene_program(static_cast<Scene>(s));
+        // The driver compiles its own variants of a program at its first draws: untimed.
+        for (int warm = 0; warm < 2; ++warm) {
+            cpu_time_of([&] { scene_pass(their_scene[s], times.front()); });
+            cpu_time_of([&] { their_blur_pass(their_blur); });
+            cpu_time_of([&] { scene_pass(ours, times.front()); });
+            cpu_time_of(blur_pass);
+        }
+        Tally tally;
+        for (const float t : times) {
+            for (int k = 0; k < request.repeat; ++k) {
+                // Whose draw goes first alternates, so neither always runs on a warmer cache.
+                const bool theirs_first = k % 2 == 0;
+                double their_time = 0, our_time = 0;
+                std::vector<unsigned char> their_pixels, our_pixels, their_glow, our_glow;
+                for (int turn = 0; turn < 2; ++turn) {
+                    if ((turn == 0) == theirs_first) {
+                        their_time = cpu_time_of([&] { scene_pass(their_scene[s], t); });
+                        their_pixels = pixels_of(Target::scene);
+                    } else {
+                        our_time = cpu_time_of([&] { scene_pass(ours, t); });
+                        our_pixels = pixels_of(Target::scene);
+                    }
+                }
+                tally.add(their_time, our_time, their_pixels, our_pixels);
+                // Both blurs over the same (our) scene picture, which is in the target now
+                // or is redrawn.
+                if (theirs_first == false) scene_pass(ours, t);
+                const double their_blur_time = cpu_time_of([&] { their_blur_pass(their_blur); });
+                their_glow = pixels_of(Target::glow);
+                const double our_blur_time = cpu_time_of(blur_pass);
+                our_glow = pixels_of(Target::glow);
+                glow.add(their_blur_time, our_blur_time, their_glow, our_glow);
+            }
+        }
+        rows.push_back(tally.row(scene_names[s]));
+    }
+    rows.push_back(glow.row("glow"));
+    return rows;
+}
+
+bool shader_ab_print(const std::vector<ShaderAbRow>& rows, std::FILE* out) {
+    if (std::fprintf(out, "%-30s %14s %14s %14s %8s\n", "program", "cpu_ratio_sum", "cpu_ratio_med",
+                     "within_1/255", "largest") < 0)
+        return false;
+    for (const ShaderAbRow& r : rows)
+        if (std::fprintf(out, "%-30s %13.3fx %13.3fx %13.4f%% %8d\n", r.name.c_str(), r.cpu_ratio_sum,
+                         r.cpu_ratio_median, 100.0 * r.agreement, r.largest_difference) < 0)
+            return false;
+    return true;
+}
