@@ -16,12 +16,25 @@ void allpass_init(Allpass& a, int length, float gain) {
     a.gain = gain;
 }
 
-// `slot` is the allpass's buffer at its current position.
-inline float allpass_step(float& slot, float gain, float x) {
-    const float delayed = slot;
-    const float v = x + gain * delayed;
-    slot = flush(v);
-    return delayed - gain * v;
+// Frames handled together; at most the shortest delay (the first diffuser's 142).
+constexpr int RUN = 64;
+
+// A run of a plain delay: out takes what the slots held, the slots take in.
+void delay_step(float* slots, const float* in, float* out, int run) {
+    for (int k = 0; k < run; ++k) {
+        out[k] = slots[k];
+        slots[k] = in[k];
+    }
+}
+
+// A run of an allpass, in place on x; `slots` start at its current position.
+void allpass_run(float* slots, float gain, float* x, int run) {
+    for (int k = 0; k < run; ++k) {
+        const float delayed = slots[k];
+        const float v = x[k] + gain * delayed;
+        slots[k] = flush(v);
+        x[k] = delayed - gain * v;
+    }
 }
 
 inline void butterfly(float& a, float& b) {
@@ -74,48 +87,49 @@ void reverb_process(Reverb& r, const float* in_left, const float* in_right, floa
                     int frames) {
     const int pre_size = static_cast<int>(r.pre_left.size());
     Allpass* const diffusers[4] = {&r.diffuse_left[0], &r.diffuse_left[1], &r.diffuse_right[0], &r.diffuse_right[1]};
-    // The loop state in locals: the compiler cannot keep members in registers across
-    // the stores into the delay lines.
-    float z[REVERB_LINES], gains[REVERB_LINES], sends[REVERB_LINES];
-    for (int i = 0; i < REVERB_LINES; ++i) {
-        z[i] = r.damping[i].z;
-        gains[i] = r.gains[i];
-        sends[i] = (i & 2) ? -0.5f : 0.5f;
-    }
+    float z[REVERB_LINES];
+    for (int i = 0; i < REVERB_LINES; ++i) z[i] = r.damping[i].z;
     const float damp = r.damp_coef;
-    float v[REVERB_LINES];
     for (int n = 0; n < frames;) {
-        // A run of frames in which no delay wraps around: plain indices inside it.
-        int run = std::min(frames - n, pre_size - r.pre_position);
+        // A run of frames in which no delay wraps around. It is shorter than every
+        // delay, so nothing it reads was written in it: apart from the damping, which
+        // is a recursion in time, each step below is the same sum for every frame of the
+        // run on its own, and the compiler does four frames at once.
+        int run = std::min({frames - n, RUN, pre_size - r.pre_position});
         for (const Allpass* a : diffusers) run = std::min(run, static_cast<int>(a->buffer.size()) - a->position);
         for (int i = 0; i < REVERB_LINES; ++i) run = std::min(run, line_lengths[i] - r.positions[i]);
-        float* const pre_left = r.pre_left.data() + r.pre_position;
-        float* const pre_right = r.pre_right.data() + r.pre_position;
-        float* diffuse[4];
-        for (int d = 0; d < 4; ++d) diffuse[d] = diffusers[d]->buffer.data() + diffusers[d]->position;
+
+        float left[RUN], right[RUN];
+        delay_step(r.pre_left.data() + r.pre_position, in_left + n, left, run);
+        delay_step(r.pre_right.data() + r.pre_position, in_right + n, right, run);
+        for (int d = 0; d < 4; ++d) {
+            Allpass& a = *diffusers[d];
+            allpass_run(a.buffer.data() + a.position, a.gain, d < 2 ? left : right, run);
+        }
+
         float* line[REVERB_LINES];
         for (int i = 0; i < REVERB_LINES; ++i) line[i] = r.lines[i].data() + r.positions[i];
-        const float g_left_0 = r.diffuse_left[0].gain, g_left_1 = r.diffuse_left[1].gain;
-        const float g_right_0 = r.diffuse_right[0].gain, g_right_1 = r.diffuse_right[1].gain;
-
-        for (int k = 0; k < run; ++k, ++n) {
-            float left = pre_left[k];
-            float right = pre_right[k];
-            pre_left[k] = in_left[n];
-            pre_right[k] = in_right[n];
-            left = allpass_step(diffuse[1][k], g_left_1, allpass_step(diffuse[0][k], g_left_0, left));
-            right = allpass_step(diffuse[3][k], g_right_1, allpass_step(diffuse[2][k], g_right_0, right));
-
+        float v[REVERB_LINES][RUN];
+        for (int k = 0; k < run; ++k) {
             for (int i = 0; i < REVERB_LINES; ++i) {
                 z[i] += damp * (line[i][k] - z[i]);
-                v[i] = z[i];
+                v[i][k] = z[i];
                 z[i] = flush(z[i]);
             }
-            out_left[n] += v[0] - v[2] + v[4] - v[6];
-            out_right[n] += v[1] - v[3] + v[5] - v[7];
-            hadamard8(v);
-            for (int i = 0; i < REVERB_LINES; ++i)
-                line[i][k] = flush(sends[i] * ((i & 1) ? right : left) + gains[i] * v[i]);
+        }
+        for (int k = 0; k < run; ++k) out_left[n + k] += v[0][k] - v[2][k] + v[4][k] - v[6][k];
+        for (int k = 0; k < run; ++k) out_right[n + k] += v[1][k] - v[3][k] + v[5][k] - v[7][k];
+        for (int k = 0; k < run; ++k) {
+            float mix[REVERB_LINES];
+            for (int i = 0; i < REVERB_LINES; ++i) mix[i] = v[i][k];
+            hadamard8(mix);
+            for (int i = 0; i < REVERB_LINES; ++i) v[i][k] = mix[i];
+        }
+        for (int i = 0; i < REVERB_LINES; ++i) {
+            const float* input = (i & 1) ? right : left;
+            const float send = (i & 2) ? -0.5f : 0.5f, gain = r.gains[i];
+            float* const out = line[i];
+            for (int k = 0; k < run; ++k) out[k] = flush(send * input[k] + gain * v[i][k]);
         }
 
         auto advance = [run](int& position, int size) {
@@ -125,6 +139,7 @@ void reverb_process(Reverb& r, const float* in_left, const float* in_right, floa
         advance(r.pre_position, pre_size);
         for (Allpass* a : diffusers) advance(a->position, static_cast<int>(a->buffer.size()));
         for (int i = 0; i < REVERB_LINES; ++i) advance(r.positions[i], line_lengths[i]);
+        n += run;
     }
     for (int i = 0; i < REVERB_LINES; ++i) r.damping[i].z = z[i];
 }
