@@ -13,13 +13,15 @@ const char REQUEST_USAGE[] =
     "  vantorel-export frame --time T [--size WxH] [--target final|scene|glow]\n"
     "                        [--scene NAME --scene-time S] -o FILE.png\n"
     "  vantorel-export frames --from A --to B --fps F [--size WxH] -o DIR\n"
+    "  vantorel-export video [--from A] [--to B] [--fps F] [--size WxH] [--crf N]\n"
+    "                        -o FILE.mp4|FILE.mkv\n"
     "  vantorel-export timeline [T ...]\n"
     "  vantorel-export audio -o FILE.wav\n"
     "  vantorel-export atlas a|b -o FILE.png\n"
     "  vantorel-export bench [--size WxH] [--frames N]\n"
     "  vantorel-export clock [--seconds S]\n"
     "  vantorel-export ab --shaders DIR [--size WxH] [--times T,T,...] [--scene NAME]\n"
-    "                     [--repeat N]\n"
+    "                     [--repeat N] [--glow-only yes]\n"
     "FILE may be - for standard output.\n";
 
 namespace {
@@ -192,6 +194,46 @@ void read_frames(const Options& options, ExportRequest* request) {
     request->frame_count = *count;
 }
 
+bool ends_with(const std::string& text, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+void read_video(const Options& options, ExportRequest* request) {
+    refuse_words(options);
+    request->from = 0.42;
+    request->to = 196;
+    request->fps = 60;
+    if (options.has("--from")) request->from = demo_time_value(options.get("--from"), "start time");
+    if (options.has("--to")) request->to = demo_time_value(options.get("--to"), "end time");
+    if (options.has("--fps")) {
+        const std::string& fps = options.get("--fps");
+        if (!parse_double_text(fps, &request->fps)) refuse("bad frame rate: " + shown_value(fps));
+    }
+    if (options.has("--crf")) {
+        const std::string& text = options.get("--crf");
+        const bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
+        const long crf = digits ? std::strtol(text.c_str(), nullptr, 10) : -1;
+        if (crf < 0 || crf > 51) refuse("bad CRF " + shown_value(text) + " (0 to 51)");
+        request->crf = static_cast<int>(crf);
+    }
+    read_size(options, request);
+    read_output(options, request);
+    if (request->output == "-") refuse("video needs a file, not standard output: its index is written last");
+    if (!ends_with(request->output, ".mp4") && !ends_with(request->output, ".mkv"))
+        refuse("video writes .mp4 or .mkv, not " + shown_value(request->output));
+    // 4:2:0 keeps one colour sample per two by two pixels.
+    if (request->width % 2 != 0 || request->height % 2 != 0)
+        refuse("video needs an even width and height, not " + std::to_string(request->width) + "x" +
+               std::to_string(request->height));
+    // Frame times are floats and timestamps whole numbers: a rate beyond 1000 gains nothing.
+    if (!(request->fps > 0) || request->fps > 1000) refuse("the frame rate must be above 0 and at most 1000");
+    if (!(request->to > request->from)) refuse("--to must lie after --from");
+    const std::optional<long> count = clip_frame_count(request->from, request->to, request->fps);
+    if (!count) refuse("more than 10000000 frames");
+    request->frame_count = *count;
+}
+
 void read_clock(const Options& options, ExportRequest* request) {
     refuse_words(options);
     if (!options.has("--seconds")) return;
@@ -223,6 +265,11 @@ void read_ab(const Options& options, std::span<const char* const> scene_names, E
         }
     }
     if (options.has("--scene")) ab.scene = scene_value(options.get("--scene"), scene_names);
+    if (options.has("--glow-only")) {
+        const std::string& answer = options.get("--glow-only");
+        if (answer != "yes" && answer != "no") refuse("--glow-only takes yes or no");
+        ab.glow_only = answer == "yes";
+    }
     if (options.has("--repeat")) {
         const long repeat = count_value(options.get("--repeat"), "repeat count");
         if (repeat > AB_REPEAT_MAX) refuse("bad repeat count: at most 1000");
@@ -244,6 +291,9 @@ ExportRequest read_request(int argc, const char* const* argv, std::span<const ch
     } else if (command == "frames") {
         request.command = Command::frames;
         read_frames(read_options(count, args, {"--from", "--to", "--fps", "--size", "-o"}), &request);
+    } else if (command == "video") {
+        request.command = Command::video;
+        read_video(read_options(count, args, {"--from", "--to", "--fps", "--size", "--crf", "-o"}), &request);
     } else if (command == "timeline") {
         request.command = Command::timeline;
         for (const std::string& word : read_options(count, args, {}).words)
@@ -273,7 +323,7 @@ ExportRequest read_request(int argc, const char* const* argv, std::span<const ch
     } else if (command == "ab") {
         request.command = Command::ab;
         const Options options =
-            read_options(count, args, {"--shaders", "--size", "--times", "--scene", "--repeat"});
+            read_options(count, args, {"--shaders", "--size", "--times", "--scene", "--repeat", "--glow-only"});
         read_ab(options, scene_names, &request);
     } else if (command == "--help" || command == "-h") {
         request.command = Command::help;
@@ -300,6 +350,13 @@ std::optional<long> frames_count(double from, double to, double fps) {
     const double steps = std::floor((to - from) * fps + FRAME_TOLERANCE);
     if (!(steps >= 0) || !(steps < static_cast<double>(FRAMES_MAX))) return std::nullopt;
     return static_cast<long>(steps) + 1;
+}
+
+std::optional<long> clip_frame_count(double from, double to, double fps) {
+    // Frame 0 lies at `from`, before `to`, however close the two are.
+    const double steps = std::max(std::ceil((to - from) * fps - FRAME_TOLERANCE), 1.0);
+    if (!(to > from) || !(steps <= static_cast<double>(FRAMES_MAX))) return std::nullopt;
+    return static_cast<long>(steps);
 }
 
 float frames_time(double from, double fps, long k) {

@@ -106,7 +106,7 @@ std::vector<ShaderAbRow> shader_ab_run(const ShaderAbRequest& request, std::stri
         for (int i = 0; i < 10; ++i) times.push_back(15.f + 30.f * static_cast<float>(i));
 
     GLuint their_scene[SCENE_COUNT] = {};
-    for (int s = 0; s < SCENE_COUNT; ++s) {
+    for (int s = 0; s < SCENE_COUNT && !request.glow_only; ++s) {
         if (request.scene >= 0 && s != request.scene) continue;
         their_scene[s] = build_program(request.shaders + "/scenes/" + scene_names[s] + ".glsl", error);
         if (their_scene[s] == 0) return {};
@@ -117,43 +117,53 @@ std::vector<ShaderAbRow> shader_ab_run(const ShaderAbRequest& request, std::stri
     std::vector<ShaderAbRow> rows;
     Tally glow;
     for (int s = 0; s < SCENE_COUNT; ++s) {
-        if (their_scene[s] == 0) continue;
+        if (request.scene >= 0 && s != request.scene) continue;
         const GLuint ours = scene_program(static_cast<Scene>(s));
+        const GLuint theirs = their_scene[s];
         // The driver compiles its own variants of a program at its first draws: untimed.
         for (int warm = 0; warm < 2; ++warm) {
-            cpu_time_of([&] { scene_pass(their_scene[s], times.front()); });
+            if (theirs != 0) scene_pass(theirs, times.front());
             cpu_time_of([&] { their_blur_pass(their_blur); });
-            cpu_time_of([&] { scene_pass(ours, times.front()); });
+            scene_pass(ours, times.front());
             cpu_time_of(blur_pass);
         }
         Tally tally;
         for (const float t : times) {
+            if (theirs == 0) scene_pass(ours, t);  // the blurs' input only
             for (int k = 0; k < request.repeat; ++k) {
                 // Whose draw goes first alternates, so neither always runs on a warmer cache.
                 const bool theirs_first = k % 2 == 0;
-                double their_time = 0, our_time = 0;
-                std::vector<unsigned char> their_pixels, our_pixels, their_glow, our_glow;
+                if (theirs != 0) {
+                    double their_time = 0, our_time = 0;
+                    std::vector<unsigned char> their_pixels, our_pixels;
+                    for (int turn = 0; turn < 2; ++turn) {
+                        if ((turn == 0) == theirs_first) {
+                            their_time = cpu_time_of([&] { scene_pass(theirs, t); });
+                            their_pixels = pixels_of(Target::scene);
+                        } else {
+                            our_time = cpu_time_of([&] { scene_pass(ours, t); });
+                            our_pixels = pixels_of(Target::scene);
+                        }
+                    }
+                    tally.add(their_time, our_time, their_pixels, our_pixels);
+                    // Both blurs go over our scene picture, in the target unless theirs came last.
+                    if (!theirs_first) scene_pass(ours, t);
+                }
+                double their_blur_time = 0, our_blur_time = 0;
+                std::vector<unsigned char> their_glow, our_glow;
                 for (int turn = 0; turn < 2; ++turn) {
                     if ((turn == 0) == theirs_first) {
-                        their_time = cpu_time_of([&] { scene_pass(their_scene[s], t); });
-                        their_pixels = pixels_of(Target::scene);
+                        their_blur_time = cpu_time_of([&] { their_blur_pass(their_blur); });
+                        their_glow = pixels_of(Target::glow);
                     } else {
-                        our_time = cpu_time_of([&] { scene_pass(ours, t); });
-                        our_pixels = pixels_of(Target::scene);
+                        our_blur_time = cpu_time_of(blur_pass);
+                        our_glow = pixels_of(Target::glow);
                     }
                 }
-                tally.add(their_time, our_time, their_pixels, our_pixels);
-                // Both blurs over the same (our) scene picture, which is in the target now
-                // or is redrawn.
-                if (theirs_first == false) scene_pass(ours, t);
-                const double their_blur_time = cpu_time_of([&] { their_blur_pass(their_blur); });
-                their_glow = pixels_of(Target::glow);
-                const double our_blur_time = cpu_time_of(blur_pass);
-                our_glow = pixels_of(Target::glow);
                 glow.add(their_blur_time, our_blur_time, their_glow, our_glow);
             }
         }
-        rows.push_back(tally.row(scene_names[s]));
+        if (theirs != 0) rows.push_back(tally.row(scene_names[s]));
     }
     rows.push_back(glow.row("glow"));
     return rows;

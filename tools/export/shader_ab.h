@@ -13,6 +13,7 @@ struct ShaderAbRequest {
     std::vector<float> times;  // scene times; empty: ten spread over 0 to 300
     int scene = -1;            // one scene by index, or -1 for all four
     int repeat = 3;            // draws of each program at each time
+    bool glow_only = false;    // the blurs alone, over our scene pictures
 };
 
 struct ShaderAbRow {
