@@ -23,5 +23,5 @@ void envelope_start(Envelope& e, const Adsr& shape) {
 void envelope_choke(Envelope& e, float seconds) {
     if (e.stage == ENV_IDLE) return;
     e.release_coef = segment_coef(seconds);
-    e.stage = ENV_RELEASE;
+    envelope_glide(e, ENV_RELEASE);
 }

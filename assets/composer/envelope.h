@@ -22,43 +22,45 @@ struct Envelope {
     float decay_coef = 0.0f;
     float decay_target = 0.0f;
     float release_coef = 0.0f;
+    // The running decay or release: both glide from the level towards a target, so
+    // the frame's step needs no choice between them.
+    float target = 0.0f, coef = 0.0f;
 };
+
+constexpr float ENVELOPE_FLOOR = 0.001f;  // the release aims this far below zero
+
+inline void envelope_glide(Envelope& e, EnvelopeStage stage) {
+    e.stage = stage;
+    e.target = stage == ENV_DECAY ? e.decay_target : -ENVELOPE_FLOOR;
+    e.coef = stage == ENV_DECAY ? e.decay_coef : e.release_coef;
+}
 
 void envelope_start(Envelope& e, const Adsr& shape);
 // Inline, as they are called inside render loops: a call there would force the
 // voice's state out of registers on every frame.
 inline void envelope_release(Envelope& e) {
-    if (e.stage != ENV_IDLE) e.stage = ENV_RELEASE;
+    if (e.stage != ENV_IDLE) envelope_glide(e, ENV_RELEASE);
 }
 // A slide: no new attack, but a releasing note comes back to its decay.
 inline void envelope_legato(Envelope& e) {
-    if (e.stage == ENV_RELEASE) e.stage = ENV_DECAY;
+    if (e.stage == ENV_RELEASE) envelope_glide(e, ENV_DECAY);
 }
 // Ends the note quickly (a closed hi-hat chokes the open one).
 void envelope_choke(Envelope& e, float seconds);
 
 inline bool envelope_active(const Envelope& e) { return e.stage != ENV_IDLE; }
 
-constexpr float ENVELOPE_FLOOR = 0.001f;  // the release aims this far below zero
-
 inline float envelope_next(Envelope& e) {
-    switch (e.stage) {
-    case ENV_IDLE:
-        return 0.0f;
-    case ENV_ATTACK:
+    if (e.stage == ENV_IDLE) return 0.0f;
+    if (e.stage == ENV_ATTACK) {
         e.level += e.attack_step;
         if (e.level >= 1.0f) {
             e.level = 1.0f;
-            e.stage = ENV_DECAY;
+            envelope_glide(e, ENV_DECAY);
         }
         return e.level;
-    case ENV_DECAY:
-        e.level = e.decay_target + (e.level - e.decay_target) * e.decay_coef;
-        break;
-    case ENV_RELEASE:
-        e.level = -ENVELOPE_FLOOR + (e.level + ENVELOPE_FLOOR) * e.release_coef;
-        break;
     }
+    e.level = e.target + (e.level - e.target) * e.coef;
     if (e.level <= 0.0f) {
         e.level = 0.0f;
         e.stage = ENV_IDLE;
