@@ -33,10 +33,13 @@ void kick_render(Kick& k, float* left, float* right, int frames) {
         KickVoice v = voice;
         for (int i = 0; i < frames; ++i) {
             v.hz = end_hz + (v.hz - end_hz) * v.sweep_coef;
-            const float body = osc_sine(v.osc, v.hz * INV_SAMPLE_RATE) * envelope_next(v.body);
-            const float beater =
-                one_pole_highpass(v.beater_filter, noise_next(v.noise), beater_coef) * envelope_next(v.beater) * click;
-            const float x = soft_clip((body + beater) * drive) * drive_norm * v.gain;
+            float hit = osc_sine(v.osc, v.hz * INV_SAMPLE_RATE) * envelope_next(v.body);
+            // Without a click (the boom) the beater would add only zeros: its noise and
+            // filter are never heard, so they are not run.
+            if (click != 0.0f)
+                hit += one_pole_highpass(v.beater_filter, noise_next(v.noise), beater_coef) * envelope_next(v.beater) *
+                       click;
+            const float x = soft_clip(hit * drive) * drive_norm * v.gain;
             left[i] += x;
             right[i] += x;
             if (!envelope_active(v.body)) break;

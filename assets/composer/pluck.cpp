@@ -39,7 +39,7 @@ void pluck_render(Pluck& p, float* left, float* right, int frames) {
         for (int i = 0; i < frames; ++i) {
             if (v.control-- == 0) {
                 const double octaves = v.tone * s.tone_octaves + s.envelope_octaves * v.filter_env.level;
-                v.coefs = svf_coefs(s.cutoff_hz * static_cast<float>(exp2_approx(octaves)), s.resonance);
+                svf_tune(v.coefs, v.tuning, s.cutoff_hz * static_cast<float>(exp2_approx(octaves)), s.resonance);
                 v.control = CONTROL_FRAMES - 1;
             }
             if (v.held > 0 && --v.held == 0) {
@@ -47,8 +47,8 @@ void pluck_render(Pluck& p, float* left, float* right, int frames) {
                 envelope_release(v.filter_env);
             }
             envelope_next(v.filter_env);
-            const float raw = s.saw * osc_saw(v.saw, v.dt) + s.pulse * osc_pulse(v.pulse, v.dt * 1.004f, 0.3f) +
-                              s.sine * osc_sine(v.sine, v.dt);
+            float raw = s.saw * osc_saw(v.saw, v.dt) + s.pulse * osc_pulse(v.pulse, v.dt * 1.004f, 0.3f);
+            if (s.sine != 0.0f) raw += s.sine * osc_sine(v.sine, v.dt);  // at zero it would add only a zero
             const float x = svf_step(v.filter, v.coefs, raw).low * envelope_next(v.amp) * v.velocity;
             left[i] += x * v.pan.left;
             right[i] += x * v.pan.right;
