@@ -10,8 +10,8 @@ void bass_update(Bass& b) {
     b.dt = note_hz(b.pitch) * INV_SAMPLE_RATE;
     const double octaves =
         b.tone * p.tone_octaves + p.envelope_octaves * (0.6 + 0.4 * b.accent) * b.filter_env.level;
-    b.coefs = svf_coefs(p.cutoff_hz * static_cast<float>(exp2_approx(octaves)),
-                        p.resonance * (1.0f + 0.4f * b.accent));
+    svf_tune(b.coefs, b.tuning, p.cutoff_hz * static_cast<float>(exp2_approx(octaves)),
+             p.resonance * (1.0f + 0.4f * b.accent));
 }
 
 }  // namespace

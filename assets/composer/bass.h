@@ -28,6 +28,7 @@ struct Bass {
     Envelope amp, filter_env;
     Svf filter;
     SvfCoefs coefs;
+    SvfTuning tuning;
     float velocity = 0.0f, accent = 0.0f, tone = 0.0f;
     float dt = 0.0f;
     int held = 0;     // frames until the key is let go

@@ -56,6 +56,19 @@ struct SvfOut {
 // q: 0.5 is soft, 0.707 flat, above 2 resonant.
 SvfCoefs svf_coefs(float hz, float q);
 
+// The settings a filter's coefficients were made for. Instruments update their filters
+// every few frames, often with the settings unchanged (a filter envelope that has
+// finished, a glide that has arrived): then the coefficients are kept, not made again.
+struct SvfTuning {
+    float hz = -1.0f, q = -1.0f;
+};
+
+inline void svf_tune(SvfCoefs& c, SvfTuning& tuning, float hz, float q) {
+    if (hz == tuning.hz && q == tuning.q) return;
+    c = svf_coefs(hz, q);
+    tuning = {hz, q};
+}
+
 inline SvfOut svf_step(Svf& s, const SvfCoefs& c, float x) {
     const float v3 = x - s.ic2;
     const float v1 = c.a1 * s.ic1 + c.a2 * v3;

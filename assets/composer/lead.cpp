@@ -21,7 +21,7 @@ void lead_update(Lead& l) {
     }
     l.sub_dt = 0.5f * l.dt[2];
     const double octaves = l.tone * p.tone_octaves + p.envelope_octaves * l.filter_env.level;
-    l.coefs = svf_coefs(p.cutoff_hz * static_cast<float>(exp2_approx(octaves)), p.resonance);
+    svf_tune(l.coefs, l.tuning, p.cutoff_hz * static_cast<float>(exp2_approx(octaves)), p.resonance);
 }
 
 }  // namespace

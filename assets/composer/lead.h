@@ -32,6 +32,7 @@ struct Lead {
     Envelope amp, filter_env;
     Svf filter_left, filter_right;
     SvfCoefs coefs;
+    SvfTuning tuning;
     float velocity = 0.0f, tone = 0.0f;
     int held = 0, control = 0, age = 0;
 };

@@ -26,6 +26,7 @@ struct PluckVoice {
     Envelope amp, filter_env;
     Svf filter;
     SvfCoefs coefs;
+    SvfTuning tuning;
     float velocity = 0.0f, tone = 0.0f;
     PanGains pan{1.0f, 1.0f};
     int held = 0, control = 0;
