@@ -3,7 +3,9 @@
 // renders to the same bytes everywhere.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "assets/composer/timing.h"
 
@@ -39,6 +41,10 @@ inline float sine_turns(float x) {
                 y2 * (-1.0f / 39916800.0f))))));
 }
 
+// 2^n, exactly, for the n whose power of two is a normal double: the exponent field
+// alone. Multiplying by it is exact, as std::ldexp is, without a library call.
+inline double pow2_int(int n) { return std::bit_cast<double>(static_cast<uint64_t>(n + 1023) << 52); }
+
 // 2^x; relative error below 1e-7.
 inline double exp2_approx(double x) {
     if (x < -1000.0) return 0.0;
@@ -46,7 +52,8 @@ inline double exp2_approx(double x) {
     const double f = (x - whole) * LN2;  // |f| <= ln 2 / 2
     const double p = 1.0 + f * (1.0 + f * (1.0 / 2.0 + f * (1.0 / 6.0 + f * (1.0 / 24.0 + f * (1.0 / 120.0 +
                      f * (1.0 / 720.0 + f * (1.0 / 5040.0)))))));
-    return std::ldexp(p, static_cast<int>(whole));
+    const int n = static_cast<int>(whole);
+    return n <= 1023 ? p * pow2_int(n) : std::ldexp(p, n);  // beyond 2^1023: infinity
 }
 
 inline double exp_approx(double x) { return exp2_approx(x * LOG2_E); }
