@@ -55,6 +55,14 @@ const GLenum colour_attachment0[] = {GL_COLOR_ATTACHMENT0};
 // The rectangle covering the viewport; the fragment program of the pass shades it.
 void full_screen_rectangle() { glRects(-1, -1, 1, 1); }
 
+// Grid points along one side: glow pixel g's taps reach 5 g + 6 * 50; five points a glow
+// pixel, and 300 for the reach of the last pixel's taps, which start 150 points before.
+GLsizei tap_grid_side(GLsizei glow_side) { return 5 * glow_side - 5 + 6 * 50 + 1; }
+
+// Uniform locations of the blur program.
+constexpr GLint BLUR_PASS_LOCATION = 3;
+enum BlurPass { BLUR_DIRECT = 0, BLUR_TO_GRID = 1, BLUR_FROM_GRID = 2 };
+
 }  // namespace
 
 bool targets_init() {
@@ -75,6 +83,24 @@ bool targets_init() {
     gl.glDrawBuffers(1, colour_attachment0);
     if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
 
+    // Made before the glow target, whose names stay the last ones start-up takes.
+    r.tap_grid_framebuffer = 0;
+    if (w % 4 == 0 && h % 4 == 0) {
+        r.tap_grid_width = tap_grid_side(w / 4);
+        r.tap_grid_height = tap_grid_side(h / 4);
+        r.tap_grid_framebuffer = new_framebuffer();
+        glGenTextures(1, &r.tap_grid_colour);
+        glBindTexture(GL_TEXTURE_2D, r.tap_grid_colour);
+        // Half floats keep each tap to about 1/2000 of its value, well inside one 8-bit
+        // step of the glow once 2601 taps are averaged.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16F, r.tap_grid_width, r.tap_grid_height, 0, GL_RGB,
+                     GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, r.tap_grid_colour, 0);
+        gl.glDrawBuffers(1, colour_attachment0);
+    }
+
     r.glow_framebuffer = new_framebuffer();
     r.glow_colour = new_colour_texture(w / 4, h / 4);
     gl.glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, r.glow_colour, 0);
@@ -94,14 +120,31 @@ void scene_pass(GLuint program, float scene_time) {
 }
 
 void blur_pass() {
-    // The viewport stays at the full size; only the glow target's own area is drawn.
+    const RenderTargets& r = render_targets;
     const GLuint program = program_names[PROGRAM_BLUR];
+    const float glow_width = static_cast<float>(configured_size.width / 4);
+    const float glow_height = static_cast<float>(configured_size.height / 4);
     gl.glUseProgram(program);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, render_targets.glow_framebuffer);
     gl.glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, render_targets.scene_colour);
-    gl.glUniform3f(0, static_cast<float>(configured_size.width / 4),
-                   static_cast<float>(configured_size.height / 4), 0.f);
+    glBindTexture(GL_TEXTURE_2D, r.scene_colour);
+    gl.glUniform3f(0, glow_width, glow_height, 0.f);
+    if (r.tap_grid_framebuffer != 0) {
+        // The grid is larger than the frame: it gets a viewport of its own for this draw.
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, r.tap_grid_framebuffer);
+        glViewport(0, 0, r.tap_grid_width, r.tap_grid_height);
+        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_TO_GRID);
+        full_screen_rectangle();
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        gl.glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, r.tap_grid_colour);
+        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_FROM_GRID);
+    } else {
+        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_DIRECT);
+    }
+    // The viewport stays at the full size; only the glow target's own area is drawn.
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, r.glow_framebuffer);
     full_screen_rectangle();
 }
 

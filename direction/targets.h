@@ -11,6 +11,11 @@ struct RenderTargets {
     GLuint scene_depth;
     GLuint glow_framebuffer;
     GLuint glow_colour;
+    // The blur's tap grid: the soft-clipped scene where the taps fall, made only when both
+    // sides of the size are multiples of 4 (0 otherwise: the blur then taps directly).
+    GLuint tap_grid_framebuffer;
+    GLuint tap_grid_colour;
+    GLsizei tap_grid_width, tap_grid_height;
 };
 
 extern RenderTargets render_targets;
