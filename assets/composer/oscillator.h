@@ -33,6 +33,24 @@ inline float osc_saw(Osc& o, float dt) {
     return v;
 }
 
+// Most frames of a saw are far from its jump: no correction, no wrap. This counts the
+// frames from now that surely are, so a voice can run them with osc_saw_plain, which
+// makes the same sums without the tests. The phase is at least dt and stays under
+// 1 - dt - 2^-22: each step adds dt and at most 2^-25 of rounding (allowed for with
+// 2^-24), and the rounding of 1 - dt and of the last step stays inside the margin.
+inline int saw_plain_frames(const Osc& o, float dt) {
+    if (!(o.phase >= dt)) return 0;
+    const double room = 1.0 - static_cast<double>(dt) - 0x1p-22 - o.phase;
+    if (room <= 0.0) return 0;
+    return static_cast<int>(room / (static_cast<double>(dt) + 0x1p-24));
+}
+
+inline float osc_saw_plain(Osc& o, float dt) {
+    const float v = 2.0f * o.phase - 1.0f;
+    o.phase += dt;
+    return v;
+}
+
 // High for `width` of the cycle, low for the rest.
 inline float osc_pulse(Osc& o, float dt, float width) {
     float v = o.phase < width ? 1.0f : -1.0f;

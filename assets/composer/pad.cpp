@@ -74,13 +74,28 @@ void pad_render(Pad& p, float* left, float* right, int frames) {
         for (PadVoice& voice : p.voices) {
             if (!envelope_active(voice.amp)) continue;
             PadVoice v = voice;  // a local copy lives in registers
-            for (int k = 0; k < run; ++k) {
+            for (int k = 0; k < run && envelope_active(v.amp);) {
+                // First the frames in which no saw is near its jump and the key stays
+                // down: the plain sums.
+                int plain = run - k;
+                for (int o = 0; o < 3; ++o) plain = std::min(plain, saw_plain_frames(v.osc[o], v.dt[o]));
+                if (v.held > 0) plain = std::min(plain, v.held - 1);
+                const int from = k;
+                for (; k < from + plain && envelope_active(v.amp); ++k) {
+                    const float amp = envelope_next(v.amp) * v.velocity;
+                    const float centre = osc_saw_plain(v.osc[2], v.dt[2]);
+                    l[k] += (osc_saw_plain(v.osc[0], v.dt[0]) + 0.6f * centre) * amp;
+                    r[k] += (osc_saw_plain(v.osc[1], v.dt[1]) + 0.6f * centre) * amp;
+                }
+                if (v.held > 0) v.held -= k - from;
+                if (k == run || !envelope_active(v.amp)) break;
+                // Then one frame with every test.
                 if (v.held > 0 && --v.held == 0) envelope_release(v.amp);
                 const float amp = envelope_next(v.amp) * v.velocity;
                 const float centre = osc_saw(v.osc[2], v.dt[2]);
                 l[k] += (osc_saw(v.osc[0], v.dt[0]) + 0.6f * centre) * amp;
                 r[k] += (osc_saw(v.osc[1], v.dt[1]) + 0.6f * centre) * amp;
-                if (!envelope_active(v.amp)) break;
+                ++k;
             }
             voice = v;
         }
