@@ -67,57 +67,89 @@ void limiter_init(Limiter& l, int lookahead, float ceiling, float release_second
     l.window_sum = static_cast<double>(lookahead + 1);
 }
 
-void limiter_step(Limiter& l, float in_left, float in_right, float* out_left, float* out_right) {
-    const int h = l.history_position;
-    l.history_left[h] = l.history_left[h + LIMITER_TAPS] = in_left;
-    l.history_right[h] = l.history_right[h + LIMITER_TAPS] = in_right;
-    l.history_position = h + 1 == LIMITER_TAPS ? 0 : h + 1;
-    const float* oldest_left = l.history_left + h + 1;
-    const float* oldest_right = l.history_right + h + 1;
-    const bool quiet = std::fabs(in_left) <= l.quiet_level && std::fabs(in_right) <= l.quiet_level;
-    l.quiet_frames = quiet ? std::min(l.quiet_frames + 1, LIMITER_TAPS) : 0;
-    float needed = 1.0f;  // what a peak at or under the ceiling needs
-    if (l.quiet_frames < LIMITER_TAPS) {
-        const float peak = larger(larger(std::fabs(in_left), std::fabs(in_right)),
-                                  larger(between_peak(l, oldest_left), between_peak(l, oldest_right)));
-        if (peak > l.ceiling) needed = l.ceiling / peak;
-    }
-
-    // Running minimum over the last `span` frames: expired gains leave the front,
-    // gains no smaller than the new one leave the back.
+void limiter_process(Limiter& l, float* left, float* right, int frames) {
+    // The running state in locals, which the stores to the buffers cannot change.
+    const float quiet_level = l.quiet_level, ceiling = l.ceiling, release_coef = l.release_coef;
     const int span = static_cast<int>(l.min_gain.size());
-    if (l.min_count > 0 && l.min_frame[l.min_head] <= l.frame - span) {
-        l.min_head = wrap(l.min_head + 1, span);
-        --l.min_count;
-    }
-    while (l.min_count > 0) {
-        const int back = wrap(l.min_head + l.min_count - 1, span);
-        if (l.min_gain[back] < needed) break;
-        --l.min_count;
-    }
-    const int slot = wrap(l.min_head + l.min_count, span);
-    l.min_gain[slot] = needed;
-    l.min_frame[slot] = l.frame;
-    ++l.min_count;
-    const float minimum = l.min_gain[l.min_head];
-
-    // Instant attack, smooth release.
-    l.held += (1.0f - l.held) * l.release_coef;
-    if (minimum < l.held) l.held = minimum;
-
     const int window = static_cast<int>(l.window.size());
-    l.window_sum += static_cast<double>(l.held) - l.window[l.window_position];
-    l.window[l.window_position] = l.held;
-    if (++l.window_position == window) l.window_position = 0;
-    const float gain = static_cast<float>(l.window_sum / window);
-
     const int latency = limiter_latency(l);
-    const float delayed_left = l.delay_left[l.delay_position];
-    const float delayed_right = l.delay_right[l.delay_position];
-    l.delay_left[l.delay_position] = in_left;
-    l.delay_right[l.delay_position] = in_right;
-    if (++l.delay_position == latency) l.delay_position = 0;
-    ++l.frame;
-    *out_left = delayed_left * gain;
-    *out_right = delayed_right * gain;
+    float* const min_gain = l.min_gain.data();
+    int64_t* const min_frame = l.min_frame.data();
+    float* const window_gains = l.window.data();
+    float* const delay_left = l.delay_left.data();
+    float* const delay_right = l.delay_right.data();
+    int history_position = l.history_position, quiet_frames = l.quiet_frames;
+    int min_head = l.min_head, min_count = l.min_count;
+    int64_t frame = l.frame;
+    float held = l.held;
+    int window_position = l.window_position, delay_position = l.delay_position;
+    double window_sum = l.window_sum;
+
+    for (int i = 0; i < frames; ++i) {
+        const float in_left = left[i], in_right = right[i];
+        const int h = history_position;
+        l.history_left[h] = l.history_left[h + LIMITER_TAPS] = in_left;
+        l.history_right[h] = l.history_right[h + LIMITER_TAPS] = in_right;
+        history_position = h + 1 == LIMITER_TAPS ? 0 : h + 1;
+        const bool quiet = std::fabs(in_left) <= quiet_level && std::fabs(in_right) <= quiet_level;
+        quiet_frames = quiet ? std::min(quiet_frames + 1, LIMITER_TAPS) : 0;
+        float needed = 1.0f;  // what a peak at or under the ceiling needs
+        if (quiet_frames < LIMITER_TAPS) {
+            const float peak =
+                larger(larger(std::fabs(in_left), std::fabs(in_right)),
+                       larger(between_peak(l, l.history_left + h + 1), between_peak(l, l.history_right + h + 1)));
+            if (peak > ceiling) needed = ceiling / peak;
+        }
+
+        // Running minimum over the last `span` frames: expired gains leave the front,
+        // gains no smaller than the new one leave the back.
+        if (min_count > 0 && min_frame[min_head] <= frame - span) {
+            min_head = wrap(min_head + 1, span);
+            --min_count;
+        }
+        while (min_count > 0) {
+            const int back = wrap(min_head + min_count - 1, span);
+            if (min_gain[back] < needed) break;
+            --min_count;
+        }
+        const int slot = wrap(min_head + min_count, span);
+        min_gain[slot] = needed;
+        min_frame[slot] = frame;
+        ++min_count;
+        const float minimum = min_gain[min_head];
+
+        // Instant attack, smooth release.
+        held += (1.0f - held) * release_coef;
+        if (minimum < held) held = minimum;
+
+        window_sum += static_cast<double>(held) - window_gains[window_position];
+        window_gains[window_position] = held;
+        if (++window_position == window) window_position = 0;
+        const float gain = static_cast<float>(window_sum / window);
+
+        const float delayed_left = delay_left[delay_position];
+        const float delayed_right = delay_right[delay_position];
+        delay_left[delay_position] = in_left;
+        delay_right[delay_position] = in_right;
+        if (++delay_position == latency) delay_position = 0;
+        ++frame;
+        left[i] = delayed_left * gain;
+        right[i] = delayed_right * gain;
+    }
+
+    l.history_position = history_position;
+    l.quiet_frames = quiet_frames;
+    l.min_head = min_head;
+    l.min_count = min_count;
+    l.frame = frame;
+    l.held = held;
+    l.window_position = window_position;
+    l.delay_position = delay_position;
+    l.window_sum = window_sum;
+}
+
+void limiter_step(Limiter& l, float in_left, float in_right, float* out_left, float* out_right) {
+    *out_left = in_left;
+    *out_right = in_right;
+    limiter_process(l, out_left, out_right, 1);
 }

@@ -48,3 +48,5 @@ inline int limiter_latency(const Limiter& l) { return l.lookahead + LIMITER_TAPS
 
 // One stereo frame in, the frame from `limiter_latency` frames ago out, limited.
 void limiter_step(Limiter& l, float in_left, float in_right, float* out_left, float* out_right);
+// The same for a run of frames, in place.
+void limiter_process(Limiter& l, float* left, float* right, int frames);

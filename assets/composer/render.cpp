@@ -155,19 +155,21 @@ void master_block(Master& m, Buffers& b, int64_t start, int frames, std::vector<
     }
     ping_pong_process(m.echo, b.delay_left, b.delay_right, b.wet_left, b.wet_right, frames);
 
-    const int latency = limiter_latency(m.limiter);
+    float left[BLOCK], right[BLOCK];
     for (int i = 0; i < frames; ++i) {
-        const float l = biquad_step(m.low_cut_left, m.low_cut, b.dry_left[i] + b.wet_left[i]) * MASTER_GAIN;
-        const float r = biquad_step(m.low_cut_right, m.low_cut, b.dry_right[i] + b.wet_right[i]) * MASTER_GAIN;
+        left[i] = biquad_step(m.low_cut_left, m.low_cut, b.dry_left[i] + b.wet_left[i]) * MASTER_GAIN;
+        right[i] = biquad_step(m.low_cut_right, m.low_cut, b.dry_right[i] + b.wet_right[i]) * MASTER_GAIN;
         b.dry_left[i] = b.dry_right[i] = b.wet_left[i] = b.wet_right[i] = 0.0f;
         b.delay_left[i] = b.delay_right[i] = 0.0f;
-        float limited_left, limited_right;
-        limiter_step(m.limiter, l, r, &limited_left, &limited_right);
+    }
+    limiter_process(m.limiter, left, right, frames);
+    const int latency = limiter_latency(m.limiter);
+    for (int i = 0; i < frames; ++i) {
         const int64_t frame = start + i - latency;
         if (frame < 0 || frame >= SOUNDTRACK_LENGTH) continue;
         const float fade = fade_out_gain(frame);
-        out[static_cast<size_t>(frame) * 2] = to_pcm(limited_left * fade);
-        out[static_cast<size_t>(frame) * 2 + 1] = to_pcm(limited_right * fade);
+        out[static_cast<size_t>(frame) * 2] = to_pcm(left[i] * fade);
+        out[static_cast<size_t>(frame) * 2 + 1] = to_pcm(right[i] * fade);
     }
 }
 
