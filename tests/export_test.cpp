@@ -28,6 +28,12 @@
 #include "direction/timeline.h"
 #include "tools/export/request.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
 extern char** environ;
 
 namespace {
@@ -256,6 +262,156 @@ std::string collect(int fd, const std::function<void()>& work) {
     done = true;
     reader.join();
     return bytes;
+}
+
+
+// A PNG file as 8-bit RGB rows, top row first; empty if it cannot be read.
+std::vector<unsigned char> png_rgb(const std::string& path, int* width, int* height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return pixels;
+}
+
+// 4:2:0 planes of an RGB picture, converted as the exporter converts its frames (BT.709,
+// limited range), one after another: Y, U, V.
+std::vector<unsigned char> yuv420_of(const std::vector<unsigned char>& rgb, int width, int height) {
+    std::vector<unsigned char> planes(static_cast<size_t>(width * height * 3 / 2));
+    SwsContext* convert = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+                                         SWS_BICUBIC, nullptr, nullptr, nullptr);
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(convert, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    const uint8_t* in[1] = {rgb.data()};
+    const int in_stride[1] = {3 * width};
+    uint8_t* out[3] = {planes.data(), planes.data() + width * height, planes.data() + width * height * 5 / 4};
+    const int out_stride[3] = {width, width / 2, width / 2};
+    sws_scale(convert, in, in_stride, 0, height, out, out_stride);
+    sws_freeContext(convert);
+    return planes;
+}
+
+double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    if (a.size() != b.size() || a.empty()) return 0;
+    double squared = 0;
+    for (size_t i = 0; i < a.size(); ++i) squared += (a[i] - b[i]) * (a[i] - b[i]);
+    if (squared == 0) return INFINITY;
+    return 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.size()) / squared);
+}
+
+// What a player finds in a clip: each stream's codec and tags, every picture and every
+// sound frame decoded.
+struct ClipContents {
+    bool opened = false;
+    AVCodecID video_codec = AV_CODEC_ID_NONE, audio_codec = AV_CODEC_ID_NONE;
+    int width = 0, height = 0;
+    AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
+    AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
+    AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
+    bool first_packet_key = false;
+    int pictures = 0;
+    std::vector<unsigned char> first_picture;  // Y, U, V planes, packed
+    long sound_frames = 0;
+    std::string sound;  // 16-bit interleaved stereo bytes, when decoded as such
+};
+
+void decode_into(AVCodecContext* codec, const AVPacket* packet, ClipContents* clip, AVFrame* frame) {
+    if (avcodec_send_packet(codec, packet) < 0) return;
+    while (avcodec_receive_frame(codec, frame) == 0) {
+        if (codec->codec_type == AVMEDIA_TYPE_VIDEO) {
+            if (clip->pictures++ == 0) {
+                for (int plane = 0; plane < 3; ++plane) {
+                    const int w = plane == 0 ? frame->width : frame->width / 2;
+                    const int h = plane == 0 ? frame->height : frame->height / 2;
+                    for (int y = 0; y < h; ++y) {
+                        const uint8_t* row = frame->data[plane] + y * frame->linesize[plane];
+                        clip->first_picture.insert(clip->first_picture.end(), row, row + w);
+                    }
+                }
+            }
+        } else {
+            clip->sound_frames += frame->nb_samples;
+            if (frame->format == AV_SAMPLE_FMT_S16)
+                clip->sound.insert(clip->sound.end(), frame->data[0], frame->data[0] + frame->nb_samples * 4);
+        }
+        av_frame_unref(frame);
+    }
+}
+
+// concat: path is a list of clips for FFmpeg's concat demuxer, read as one.
+ClipContents read_clip(const std::string& path, bool concat = false) {
+    ClipContents clip;
+    AVFormatContext* format = nullptr;
+    AVDictionary* options = nullptr;
+    if (concat) av_dict_set(&options, "safe", "0", 0);
+    const int opened = avformat_open_input(&format, path.c_str(), concat ? av_find_input_format("concat") : nullptr,
+                                           &options);
+    av_dict_free(&options);
+    if (opened < 0) return clip;
+    if (avformat_find_stream_info(format, nullptr) < 0) {
+        avformat_close_input(&format);
+        return clip;
+    }
+    clip.opened = true;
+    std::vector<AVCodecContext*> codecs(format->nb_streams, nullptr);
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* par = format->streams[i]->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+            clip.video_codec = par->codec_id;
+            clip.width = par->width;
+            clip.height = par->height;
+            clip.primaries = par->color_primaries;
+            clip.transfer = par->color_trc;
+            clip.matrix = par->color_space;
+        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+            clip.audio_codec = par->codec_id;
+        }
+        const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+        codecs[i] = avcodec_alloc_context3(decoder);
+        avcodec_parameters_to_context(codecs[i], par);
+        avcodec_open2(codecs[i], decoder, nullptr);
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool first_video = true;
+    while (av_read_frame(format, packet) >= 0) {
+        AVCodecContext* codec = codecs[static_cast<size_t>(packet->stream_index)];
+        if (codec->codec_type == AVMEDIA_TYPE_VIDEO && first_video) {
+            clip.first_packet_key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+            first_video = false;
+        }
+        decode_into(codec, packet, &clip, frame);
+        av_packet_unref(packet);
+    }
+    for (AVCodecContext* codec : codecs) {
+        decode_into(codec, nullptr, &clip, frame);
+        avcodec_free_context(&codec);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return clip;
+}
+
+// The order of an MP4 file's top-level boxes.
+std::vector<std::string> mp4_boxes(const std::string& bytes) {
+    std::vector<std::string> names;
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+        uint64_t size = 0;
+        for (int i = 0; i < 4; ++i) size = size << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+        names.push_back(bytes.substr(at + 4, 4));
+        if (size == 1 && at + 16 <= bytes.size()) {
+            size = 0;
+            for (int i = 8; i < 16; ++i) size = size << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+        }
+        if (size < 8) break;
+        at += size;
+    }
+    return names;
 }
 
 }  // namespace
@@ -549,7 +705,7 @@ TEST(Export, AnInterruptAtAnyMomentLeavesAWholeFileOrNone) {
             // Before main has run, SIGTERM still has its default action.
             EXPECT_TRUE(r.code == 143 || (r.code == -1 && r.signal == SIGTERM))
                 << "round " << round << ": " << r.code << " " << r.signal << " " << r.err;
-            EXPECT_TRUE(folder.names().empty()) << "round " << round;
+            EXPECT_TRUE(folder.names().empty()) << "round " << round << ": " << (folder.names().empty() ? "" : folder.names()[0]);
         }
     }
 }
@@ -693,6 +849,172 @@ TEST(Export, ClockReportsOnTheDriverTheUserChose) {
     EXPECT_EQ(r.out.rfind("driver disk\n", 0), 0u) << r.out;
 }
 
+TEST(Export, VideoHoldsTheRenderedFramesAndTheSoundtrack) {
+    Folder folder;
+    const Exit reference = run("frame --time 5 --size 64x36 -o " + folder / "frame.png");
+    ASSERT_EQ(reference.code, 0) << reference.err;
+    const Exit track = run("audio -o " + folder / "track.wav");
+    ASSERT_EQ(track.code, 0) << track.err;
+    int width = 0, height = 0;
+    const std::vector<unsigned char> expected_picture =
+        yuv420_of(png_rgb(folder / "frame.png", &width, &height), 64, 36);
+    ASSERT_EQ(width, 64);
+    const std::string soundtrack = slurp(folder / "track.wav").substr(44);
+    constexpr long first_sample = 201978;  // round((5 - 0.42) * 44100)
+
+    const struct {
+        const char* name;
+        AVCodecID audio;
+        bool lossless;
+    } containers[] = {{"clip.mkv", AV_CODEC_ID_FLAC, true}, {"clip.mp4", AV_CODEC_ID_AAC, false}};
+    for (const auto& c : containers) {
+        const std::string path = folder / c.name;
+        const Exit r = run("video --from 5 --to 6 --fps 10 --size 64x36 -o " + path);
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("10/10"), std::string::npos) << r.err;
+        const ClipContents clip = read_clip(path);
+        ASSERT_TRUE(clip.opened) << c.name;
+        EXPECT_EQ(clip.video_codec, AV_CODEC_ID_H264) << c.name;
+        EXPECT_EQ(clip.audio_codec, c.audio) << c.name;
+        EXPECT_EQ(clip.width, 64) << c.name;
+        EXPECT_EQ(clip.height, 36) << c.name;
+        EXPECT_EQ(clip.primaries, AVCOL_PRI_BT709) << c.name;
+        EXPECT_EQ(clip.transfer, AVCOL_TRC_BT709) << c.name;
+        EXPECT_EQ(clip.matrix, AVCOL_SPC_BT709) << c.name;
+        EXPECT_TRUE(clip.first_packet_key) << c.name;
+        EXPECT_EQ(clip.pictures, 10) << c.name;
+        // CRF 18 on a picture this small keeps well above 30 dB over Y, U and V.
+        EXPECT_GE(psnr(clip.first_picture, expected_picture), 30.0) << c.name;
+        if (c.lossless) {
+            EXPECT_EQ(clip.sound_frames, 44100) << c.name;
+            ASSERT_EQ(clip.sound.size(), 44100u * 4) << c.name;
+            const auto differ = std::mismatch(clip.sound.begin(), clip.sound.end(),
+                                              soundtrack.begin() + first_sample * 4);
+            EXPECT_NE(clip.sound, std::string(clip.sound.size(), '\0')) << "the track is not silent here";
+            EXPECT_EQ(differ.first, clip.sound.end())
+                << c.name << ": the sound leaves the soundtrack from 5 s at byte "
+                << differ.first - clip.sound.begin();
+        } else {
+            // AAC comes in blocks of 1024 frames, with one block of encoder delay.
+            EXPECT_GE(clip.sound_frames, 44100) << c.name;
+            EXPECT_LE(clip.sound_frames, 44100 + 2048) << c.name;
+        }
+    }
+    // The index leads, so a player can start before the whole file has arrived.
+    const std::vector<std::string> boxes = mp4_boxes(slurp(folder / "clip.mp4"));
+    const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+    const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+    ASSERT_NE(moov, boxes.end());
+    ASSERT_NE(mdat, boxes.end());
+    EXPECT_LT(moov - boxes.begin(), mdat - boxes.begin());
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"clip.mkv", "clip.mp4", "frame.png", "track.wav"}));
+}
+
+TEST(Export, VideoClipsOfAdjacentRangesJoinWithoutReencoding) {
+    // Read through the concat demuxer, as `ffmpeg -f concat -c copy` joins them: the two
+    // halves give the whole second's pictures and its exact sound.
+    Folder folder;
+    ASSERT_EQ(run("audio -o " + folder / "track.wav").code, 0);
+    const std::string soundtrack = slurp(folder / "track.wav").substr(44);
+    const struct {
+        const char* range;
+        const char* name;
+    } parts[] = {{"--from 5 --to 5.5", "first.mkv"}, {"--from 5.5 --to 6", "second.mkv"}};
+    std::ofstream list(folder / "list.txt");
+    for (const auto& part : parts) {
+        const Exit r = run(std::string("video --fps 10 --size 32x18 ") + part.range + " -o " + folder / part.name);
+        ASSERT_EQ(r.code, 0) << r.err;
+        list << "file '" << folder / part.name << "'\n";
+    }
+    list.close();
+    const ClipContents joined = read_clip(folder / "list.txt", true);
+    ASSERT_TRUE(joined.opened);
+    EXPECT_EQ(joined.pictures, 10);
+    EXPECT_TRUE(joined.first_packet_key);
+    ASSERT_EQ(joined.sound.size(), 44100u * 4);
+    EXPECT_EQ(joined.sound, soundtrack.substr(201978 * 4, 44100 * 4));
+}
+
+TEST(Export, VideoOutsideTheSoundtrackIsSilent) {
+    // The track's 8,663,314 frames run from 0.42 s to 196.867 s. A clip from 0.22 has
+    // 8,820 frames of silence before the track's first; one from 196.8 holds the track's
+    // last 2,956 frames (themselves silent) and then silence, at its full length.
+    Folder folder;
+    ASSERT_EQ(run("audio -o " + folder / "track.wav").code, 0);
+    const std::string soundtrack = slurp(folder / "track.wav").substr(44);
+    ASSERT_EQ(soundtrack.size(), 8663314u * 4);
+    const struct {
+        const char* from;
+        long silent_before, track_from, track_frames;
+    } cases[] = {{"0.22", 8820, 0, 13230}, {"196.8", 0, 8663314 - 2956, 2956}};
+    for (const auto& c : cases) {
+        const std::string path = folder / "clip.mkv";
+        const double from = std::stod(c.from);
+        const Exit r = run("video --from " + std::string(c.from) + " --to " + std::to_string(from + 0.5) +
+                           " --fps 10 --size 16x16 -o " + path);
+        ASSERT_EQ(r.code, 0) << c.from << ": " << r.err;
+        const ClipContents clip = read_clip(path);
+        const size_t before = static_cast<size_t>(c.silent_before) * 4, heard = static_cast<size_t>(c.track_frames) * 4;
+        EXPECT_EQ(clip.pictures, 5) << c.from;
+        ASSERT_EQ(clip.sound.size(), 22050u * 4) << c.from;
+        EXPECT_EQ(clip.sound.substr(0, before), std::string(before, '\0')) << c.from;
+        EXPECT_EQ(clip.sound.substr(before, heard), soundtrack.substr(static_cast<size_t>(c.track_from) * 4, heard))
+            << c.from;
+        EXPECT_EQ(clip.sound.substr(before + heard), std::string(clip.sound.size() - before - heard, '\0'))
+            << c.from;
+    }
+}
+
+TEST(Export, VideoRefusesWhatItCannotWrite) {
+    Folder folder;
+    const struct {
+        std::string args, says;
+    } cases[] = {
+        {"--size 64x36 -o " + folder / "clip.avi", "mp4 or .mkv"},
+        {"--size 64x36 -o " + folder / "clip", "mp4 or .mkv"},
+        {"--size 64x36 -o " + folder / "clip.MP4", "mp4 or .mkv"},
+        {"--size 63x36 -o " + folder / "clip.mp4", "even width and height"},
+        {"--size 64x35 -o " + folder / "clip.mkv", "even width and height"},
+        {"--size 64x36 -o -", "standard output"},
+        {"--size 64x36 --crf 52 -o " + folder / "clip.mp4", "CRF"},
+        {"--size 64x36 --crf -1 -o " + folder / "clip.mp4", "CRF"},
+        {"--size 64x36 --fps 0 -o " + folder / "clip.mp4", "frame rate"},
+        {"--from 6 --to 5 -o " + folder / "clip.mp4", "--to"},
+        {"--size 64x36 junk -o " + folder / "clip.mp4", "junk"},
+        {"--size 64x36", "-o"},
+    };
+    for (const auto& c : cases) {
+        const Exit r = run("video " + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << ": " << r.err;
+        EXPECT_EQ(lines(r.err), 1u) << c.args << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("vantorel-export: ", 0), 0u) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_TRUE(folder.names().empty()) << c.args << " left a file";
+    }
+}
+
+TEST(Export, AnInterruptedVideoLeavesNothing) {
+    const struct {
+        int signal, code;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        Folder folder;
+        const Child child = start(Launch{split("video --from 5 --to 100 --fps 30 --size 64x36 -o " + folder / "clip.mp4")});
+        // Once two frames are done the file is open and being written.
+        const auto deadline = steady::now() + 60s;
+        while (slurp(child.err).find(" 2/") == std::string::npos && steady::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the clip was done before the signal";
+        kill(child.pid, c.signal);
+        const Exit r = finish(child, 10s);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(" 2/"), std::string::npos) << r.err;
+        EXPECT_TRUE(folder.names().empty()) << "a clip or its temporary was left";
+    }
+}
+
 TEST(ExportRequest, ReadsEachCommandIntoItsValues) {
     auto parse = [](std::vector<std::string> words) {
         words.insert(words.begin(), "vantorel-export");
@@ -718,6 +1040,27 @@ TEST(ExportRequest, ReadsEachCommandIntoItsValues) {
     EXPECT_EQ(frames.frame_count, 2);
     EXPECT_EQ(frames.width, 1920);
     EXPECT_EQ(frames_time(frames.from, frames.fps, 1), 0.04f);
+
+    // video: every frame before the end time, so adjacent ranges share none.
+    const ExportRequest video = parse({"video", "-o", "show.mp4"});
+    EXPECT_EQ(video.error, "");
+    EXPECT_EQ(video.command, Command::video);
+    EXPECT_EQ(video.from, 0.42);
+    EXPECT_EQ(video.to, 196.0);
+    EXPECT_EQ(video.fps, 60.0);
+    EXPECT_EQ(video.width, 1920);
+    EXPECT_EQ(video.height, 1080);
+    EXPECT_EQ(video.crf, 18);
+    EXPECT_EQ(video.frame_count, 11735);  // 0.42 + 11734 / 60 = 195.98
+    const struct {
+        double from, to, fps;
+        long frames;
+    } clips[] = {{5, 6, 10, 10}, {0, 0.7, 10, 7}, {0, 0.71, 10, 8}, {0, 1, 3, 3}, {1, 1.0001, 60, 1},
+                 {0.42, 60.42, 60, 3600}, {60.42, 120.42, 60, 3600}};
+    for (const auto& c : clips)
+        EXPECT_EQ(clip_frame_count(c.from, c.to, c.fps), c.frames) << c.from << " " << c.to << " " << c.fps;
+    EXPECT_EQ(clip_frame_count(0, 1e9, 60), std::nullopt);
+    EXPECT_EQ(parse({"video", "--crf", "0", "--size", "2x2", "-o", "a.mkv"}).crf, 0);
 
     const ExportRequest timeline = parse({"timeline", "-1", " 2 ", "1e-40"});
     EXPECT_EQ(timeline.error, "");

@@ -3,4 +3,7 @@ find_package(PNG REQUIRED)
 vantorel_test(export_test export_test.cpp)
 target_compile_definitions(export_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:vantorel-export>"
                            VANTOREL_SHADERS_DIR="${CMAKE_SOURCE_DIR}/shaders")
-target_link_libraries(export_test PRIVATE PNG::PNG vantorel_export_request)
+# The clips `video` writes are read back with FFmpeg's own demuxers and decoders.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFMPEG_READ REQUIRED IMPORTED_TARGET libavcodec libavformat libswscale libavutil)
+target_link_libraries(export_test PRIVATE PNG::PNG PkgConfig::FFMPEG_READ vantorel_export_request)

@@ -28,6 +28,7 @@
 #include "tools/export/png_file.h"
 #include "tools/export/request.h"
 #include "tools/export/shader_ab.h"
+#include "tools/export/video_file.h"
 #include "tools/export/wav_file.h"
 
 namespace {
@@ -109,6 +110,37 @@ void command_frames(const ExportRequest& request) {
         save_png(dir + name, pixels, w, h, 3);
         progress(i + 1, total, start);
     }
+}
+
+// The soundtrack starts at this demo time (the show's clock counts from it).
+constexpr double SOUNDTRACK_START = 0.42;
+
+void command_video(const ExportRequest& request) {
+    VideoClip clip;
+    clip.width = request.width;
+    clip.height = request.height;
+    clip.fps = request.fps;
+    clip.crf = request.crf;
+    clip.frames = request.frame_count;
+    clip.first_sample = std::lround((request.from - SOUNDTRACK_START) * SOUNDTRACK_RATE);
+
+    StartupTimes times;
+    start_renderer(request.width, request.height, &times);
+    VideoFile file;
+    std::string error;
+    if (!video_open(request.output, clip, &file, &error)) fail(EXIT_FAILED, error);
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < clip.frames; ++i) {
+        frame_passes(frames_time(request.from, request.fps, i));
+        int w = 0, h = 0;
+        const std::vector<unsigned char> pixels = read_target(Target::final_frame, &w, &h);
+        if (!video_add_frame(&file, pixels.data(), &error)) fail(EXIT_FAILED, error);
+        progress(i + 1, clip.frames, start);
+    }
+    if (!video_finish(&file, &error)) fail(EXIT_FAILED, error);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "%ld frames in %.1f s: render %.1f s, encode and mux %.1f s\n", clip.frames, seconds,
+                 seconds - file.encode_seconds, file.encode_seconds);
 }
 
 void print_timeline_row(float t) {
@@ -236,6 +268,7 @@ void run(const ExportRequest& request) {
             break;
         case Command::frame: command_frame(request); break;
         case Command::frames: command_frames(request); break;
+        case Command::video: command_video(request); break;
         case Command::timeline: command_timeline(request); break;
         case Command::audio: command_audio(request); break;
         case Command::atlas: command_atlas(request); break;
@@ -268,6 +301,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantorel-export: %s\n", failure.message.c_str());
         code = failure.code;
     }
+    // The outcome is settled and its file in place: a signal during the teardown (SDL,
+    // the codec libraries' finalizers) would report an interrupt over a finished file.
+    interrupt_hold();
     SDL_Quit();
     // Buffered output is only known to have arrived once standard output closes cleanly.
     errno = 0;

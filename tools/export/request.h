@@ -10,7 +10,7 @@
 #include "tools/export/headless.h"
 #include "tools/export/shader_ab.h"
 
-enum class Command { usage, help, frame, frames, timeline, audio, atlas, bench, clock, ab };
+enum class Command { usage, help, frame, frames, video, timeline, audio, atlas, bench, clock, ab };
 
 constexpr int EXIT_FAILED = 1;  // the work could not be done
 constexpr int EXIT_USAGE = 2;   // bad command, option or value
@@ -33,9 +33,10 @@ struct ExportRequest {
     int scene = -1;  // --scene as an index into the scene names, -1 for the timeline's choice
     float scene_time = 0;
 
-    // frames: frame k at frames_time(from, fps, k) for k below frame_count
+    // frames and video: frame k at frames_time(from, fps, k) for k below frame_count
     double from = 0, to = 0, fps = 0;
     long frame_count = 0;
+    int crf = 18;  // video: x264's constant rate factor, 0 (lossless) to 51
 
     std::vector<float> times;  // timeline: empty means one a line from standard input
     char atlas = 'a';
@@ -51,6 +52,11 @@ ExportRequest parse_request(int argc, const char* const* argv, std::span<const c
 // a frame short of the next whole frame still counting as reaching it, so an end time
 // printed to nine digits gets its frame; nothing when above FRAMES_MAX.
 std::optional<long> frames_count(double from, double to, double fps);
+
+// The frames of a clip from `from` up to `to` (not reaching it) at fps a second, a frame
+// within a thousandth of `to` counting as reaching it, so clips of adjacent ranges never
+// share a frame; nothing when above FRAMES_MAX.
+std::optional<long> clip_frame_count(double from, double to, double fps);
 
 // The demo time of frame k, computed in double so late frames do not drift.
 float frames_time(double from, double fps, long k);
