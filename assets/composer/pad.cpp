@@ -32,7 +32,10 @@ void pad_note(Pad& p, const Note& note) {
         }
         if (v.started < voice->started) voice = &v;
     }
-    for (int i = 0; i < 3; ++i) voice->dt[i] = note_hz(note.pitch + DETUNE[i]) * INV_SAMPLE_RATE;
+    for (int i = 0; i < 3; ++i) {
+        voice->dt[i] = note_hz(note.pitch + DETUNE[i]) * INV_SAMPLE_RATE;
+        voice->plain[i] = 0;
+    }
     voice->velocity = note.velocity;
     voice->held = note.length;
     voice->started = ++p.notes;
@@ -76,9 +79,13 @@ void pad_render(Pad& p, float* left, float* right, int frames) {
             PadVoice v = voice;  // a local copy lives in registers
             for (int k = 0; k < run && envelope_active(v.amp);) {
                 // First the frames in which no saw is near its jump and the key stays
-                // down: the plain sums.
+                // down: the plain sums. What is clear now stays clear one frame less
+                // after each frame, so it is counted again only when used up.
                 int plain = run - k;
-                for (int o = 0; o < 3; ++o) plain = std::min(plain, saw_plain_frames(v.osc[o], v.dt[o]));
+                for (int o = 0; o < 3; ++o) {
+                    if (v.plain[o] == 0) v.plain[o] = saw_plain_frames(v.osc[o], v.dt[o]);
+                    plain = std::min(plain, v.plain[o]);
+                }
                 if (v.held > 0) plain = std::min(plain, v.held - 1);
                 const int from = k;
                 for (; k < from + plain && envelope_active(v.amp); ++k) {
@@ -88,6 +95,7 @@ void pad_render(Pad& p, float* left, float* right, int frames) {
                     r[k] += (osc_saw_plain(v.osc[1], v.dt[1]) + 0.6f * centre) * amp;
                 }
                 if (v.held > 0) v.held -= k - from;
+                for (int& clear : v.plain) clear -= k - from;
                 if (k == run || !envelope_active(v.amp)) break;
                 // Then one frame with every test.
                 if (v.held > 0 && --v.held == 0) envelope_release(v.amp);
@@ -95,6 +103,7 @@ void pad_render(Pad& p, float* left, float* right, int frames) {
                 const float centre = osc_saw(v.osc[2], v.dt[2]);
                 l[k] += (osc_saw(v.osc[0], v.dt[0]) + 0.6f * centre) * amp;
                 r[k] += (osc_saw(v.osc[1], v.dt[1]) + 0.6f * centre) * amp;
+                for (int& clear : v.plain) clear = std::max(clear - 1, 0);
                 ++k;
             }
             voice = v;

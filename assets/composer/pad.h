@@ -13,6 +13,7 @@ constexpr int PAD_VOICES = 8;
 struct PadVoice {
     Osc osc[3];
     float dt[3] = {};
+    int plain[3] = {};  // frames each saw surely stays clear of its jump; 0: not known
     Envelope amp;
     float velocity = 0.0f;
     int held = 0;
