@@ -59,6 +59,10 @@ void full_screen_rectangle() { glRects(-1, -1, 1, 1); }
 // pixel, and 300 for the reach of the last pixel's taps, which start 150 points before.
 GLsizei tap_grid_side(GLsizei glow_side) { return 5 * glow_side - 5 + 6 * 50 + 1; }
 
+// Below this many glow pixels (an 80 x 45 glow, a 320 x 180 frame) the grid's own pass
+// costs more than the fetches save: the blur then taps directly.
+constexpr GLsizei TAP_GRID_MIN_GLOW_PIXELS = 80 * 45;
+
 // Uniform locations of the blur program.
 constexpr GLint BLUR_PASS_LOCATION = 3;
 enum BlurPass { BLUR_DIRECT = 0, BLUR_TO_GRID = 1, BLUR_FROM_GRID = 2 };
@@ -85,7 +89,7 @@ bool targets_init() {
 
     // Made before the glow target, whose names stay the last ones start-up takes.
     r.tap_grid_framebuffer = 0;
-    if (w % 4 == 0 && h % 4 == 0) {
+    if (w % 4 == 0 && h % 4 == 0 && (w / 4) * (h / 4) >= TAP_GRID_MIN_GLOW_PIXELS) {
         r.tap_grid_width = tap_grid_side(w / 4);
         r.tap_grid_height = tap_grid_side(h / 4);
         r.tap_grid_framebuffer = new_framebuffer();
