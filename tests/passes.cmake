@@ -7,3 +7,9 @@ target_compile_definitions(export_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:va
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG_READ REQUIRED IMPORTED_TARGET libavcodec libavformat libswscale libavutil)
 target_link_libraries(export_test PRIVATE PNG::PNG PkgConfig::FFMPEG_READ vantorel_export_request)
+
+# release.sh end to end in its own build folders (the first run builds them; later runs
+# only what changed), with a small screenshot.
+add_test(NAME release COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_check.sh ${CMAKE_SOURCE_DIR}
+                                   ${CMAKE_BINARY_DIR})
+set_tests_properties(release PROPERTIES TIMEOUT 3600 RUN_SERIAL TRUE)

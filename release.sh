@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the release archives into dist/:
+#   vantorel-VERSION-win64.zip            vantorel.exe, vantorel.nfo, vantorel.png
+#   vantorel-VERSION-linux-x86_64.tar.gz  vantorel, vantorel-export, the .nfo, the .png, README.md
+# Usage: ./release.sh [VERSION]   (default: git describe --always --dirty)
+# The archives of one commit come out the same on every run: names sorted, every file
+# dated to the commit, owner 0, no gzip name or time, no zip extra fields.
+# Environment, for tests and quick runs:
+#   RELEASE_LINUX_BUILD      the Linux build folder (default build-release)
+#   RELEASE_NATIVE_TOOLS     the generators' native build (default: the Linux build)
+#   RELEASE_WINDOWS_BUILD    the cross-build folder (default build-windows)
+#   RELEASE_SCREENSHOT_SIZE  the screenshot's size (default 1280x720)
+#   RELEASE_DIST             where the archives go (default dist)
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+cd "$root"
+source cmake/deps.sh
+need_packages "${BUILD_PACKAGES[@]}"
+
+version=${1:-$(git describe --always --dirty)}
+linux_build=$(realpath -m "${RELEASE_LINUX_BUILD:-build-release}")
+native_tools=$(realpath -m "${RELEASE_NATIVE_TOOLS:-$linux_build}")
+windows_build=$(realpath -m "${RELEASE_WINDOWS_BUILD:-build-windows}")
+shot_size=${RELEASE_SCREENSHOT_SIZE:-1280x720}
+dist=$(realpath -m "${RELEASE_DIST:-dist}")
+stamp=$(git log -1 --format=%ct)
+# The moment shown: the sliced spheres at their most colourful, a line of text over them.
+shot_time=62
+
+fail() { echo "release: $*" >&2; exit 1; }
+case "$version" in
+    ''|*/*|.*) fail "bad version '$version'" ;;
+esac
+
+# Linux: SDL2 and the C++ runtime linked in (release/static_runtime.cmake).
+cmake -S "$root" -B "$linux_build" -G Ninja -DVANTOREL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PROJECT_INCLUDE="$root/release/static_runtime.cmake" >/dev/null
+cmake --build "$linux_build" -j2 --target vantorel vantorel-export
+# Neither program may ask for SDL2 or the C++ runtime itself; FFmpeg's own dependencies
+# may still bring libstdc++ into the exporter, as a system FFmpeg would anywhere.
+for program in vantorel vantorel-export; do
+    if ldd "$linux_build/bin/$program" | grep libSDL2 ||
+        objdump -p "$linux_build/bin/$program" | grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)'; then
+        fail "$program still loads the libraries above from the system"
+    fi
+done
+if ldd "$linux_build/bin/vantorel" | grep -E 'libstdc\+\+|libgcc_s'; then
+    fail "vantorel still loads the libraries above from the system"
+fi
+
+cmake/build-windows.sh "$native_tools" "$windows_build"
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir "$stage/win64" "$stage/linux"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    "$linux_build/bin/vantorel-export" frame --time "$shot_time" --size "$shot_size" -o "$stage/vantorel.png"
+
+install -m 0755 "$windows_build/bin/vantorel.exe" "$stage/win64/vantorel.exe"
+install -m 0755 "$linux_build/bin/vantorel" "$linux_build/bin/vantorel-export" "$stage/linux/"
+for folder in win64 linux; do
+    install -m 0644 release/vantorel.nfo "$stage/vantorel.png" "$stage/$folder/"
+done
+install -m 0644 README.md "$stage/linux/README.md"
+find "$stage/win64" "$stage/linux" -exec touch -h -d "@$stamp" {} +
+
+mkdir -p "$dist"
+zip_name="vantorel-$version-win64.zip"
+tar_name="vantorel-$version-linux-x86_64.tar.gz"
+rm -f "$dist/$zip_name" "$dist/$tar_name"
+# zip stores local time: UTC, so the archive does not depend on the machine's zone.
+(cd "$stage/win64" && TZ=UTC zip -X -q "$stage/$zip_name" $(ls | LC_ALL=C sort))
+tar -C "$stage/linux" --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner \
+    -cf - $(cd "$stage/linux" && ls | LC_ALL=C sort) | gzip -n -9 > "$stage/$tar_name"
+mv "$stage/$zip_name" "$stage/$tar_name" "$dist/"
+echo "$dist/$zip_name"
+echo "$dist/$tar_name"

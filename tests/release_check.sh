@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# release.sh end to end with a small screenshot; its Linux build in BUILD_DIR/release-linux
+# (built on the first run, then reused), the Windows side where release.sh keeps it.
+# Each archive holds exactly its files, the Linux programs bring SDL2 and the C++ runtime
+# with them, the .nfo is plain ASCII within 80 columns, and a second run gives
+# byte-identical archives.
+# Usage: release_check.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source_dir=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+check() {  # check MESSAGE COMMAND...: counts a failure when the command fails
+    local message=$1
+    shift
+    if ! "$@"; then
+        echo "FAIL: $message" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+# The Linux build is the one a release run here makes; the Windows side is release.sh's own.
+export RELEASE_LINUX_BUILD="$2/release-linux"
+export RELEASE_SCREENSHOT_SIZE=64x36
+for run in first second; do
+    RELEASE_DIST="$scratch/$run" "$source_dir/release.sh" checkrun >"$scratch/$run.log" 2>&1 ||
+        { cat "$scratch/$run.log" >&2; echo "FAIL: release.sh ($run run)" >&2; exit 1; }
+done
+zip_file="$scratch/first/vantorel-checkrun-win64.zip"
+tar_file="$scratch/first/vantorel-checkrun-linux-x86_64.tar.gz"
+
+check "zip contents: $(unzip -Z1 "$zip_file" | tr '\n' ' ')" \
+    test "$(unzip -Z1 "$zip_file" | sort | tr '\n' ' ')" = "vantorel.exe vantorel.nfo vantorel.png "
+check "tar contents: $(tar -tzf "$tar_file" | tr '\n' ' ')" \
+    test "$(tar -tzf "$tar_file" | sort | tr '\n' ' ')" = "README.md vantorel vantorel-export vantorel.nfo vantorel.png "
+check "the archives of two runs differ" cmp -s "$zip_file" "$scratch/second/vantorel-checkrun-win64.zip"
+check "the archives of two runs differ" cmp -s "$tar_file" "$scratch/second/vantorel-checkrun-linux-x86_64.tar.gz"
+
+mkdir "$scratch/linux" "$scratch/win64"
+tar -xzf "$tar_file" -C "$scratch/linux"
+unzip -q "$zip_file" -d "$scratch/win64"
+# The show loads neither SDL2 nor the C++ runtime at all; the exporter asks for neither
+# itself (FFmpeg's libraries, which stay shared, may bring libstdc++ along).
+for program in vantorel vantorel-export; do
+    libraries=$(ldd "$scratch/linux/$program")
+    check "$program loads a library ldd cannot find" bash -c "! grep -q 'not found' <<<'$libraries'"
+    check "$program loads SDL2 from the system" bash -c "! grep -q libSDL2 <<<'$libraries'"
+    check "$program asks for the C++ runtime" \
+        bash -c "! objdump -p '$scratch/linux/$program' | grep -qE 'NEEDED.*(libstdc\+\+|libgcc_s)'"
+done
+check "vantorel loads the C++ runtime from the system" \
+    bash -c "! ldd '$scratch/linux/vantorel' | grep -qE 'libstdc\+\+|libgcc_s'"
+check "vantorel.exe is not a Windows program" bash -c "file '$scratch/win64/vantorel.exe' | grep -q 'PE32+'"
+for folder in linux win64; do
+    nfo="$scratch/$folder/vantorel.nfo"
+    check "$folder: the .nfo holds more than plain ASCII" bash -c "! LC_ALL=C grep -q '[^ -~]' '$nfo'"
+    check "$folder: the .nfo has lines over 80 columns" awk 'length > 80 { bad = 1 } END { exit bad }' "$nfo"
+    check "$folder: the .nfo lacks its title or group" bash -c "grep -q Vantorel '$nfo' && grep -q Kestrane '$nfo'"
+    check "$folder: the screenshot is not a 64x36 PNG" \
+        bash -c "file '$scratch/$folder/vantorel.png' | grep -q 'PNG image data, 64 x 36'"
+done
+[ "$failures" -eq 0 ]
