@@ -82,6 +82,7 @@ void limiter_process(Limiter& l, float* left, float* right, int frames) {
     int min_head = l.min_head, min_count = l.min_count;
     int64_t frame = l.frame;
     float held = l.held;
+    int settled = l.settled;
     int window_position = l.window_position, delay_position = l.delay_position;
     double window_sum = l.window_sum;
 
@@ -101,29 +102,40 @@ void limiter_process(Limiter& l, float* left, float* right, int frames) {
             if (peak > ceiling) needed = ceiling / peak;
         }
 
-        // Running minimum over the last `span` frames: expired gains leave the front,
-        // gains no smaller than the new one leave the back.
-        if (min_count > 0 && min_frame[min_head] <= frame - span) {
-            min_head = wrap(min_head + 1, span);
-            --min_count;
-        }
-        while (min_count > 0) {
-            const int back = wrap(min_head + min_count - 1, span);
-            if (min_gain[back] < needed) break;
-            --min_count;
-        }
-        const int slot = wrap(min_head + min_count, span);
-        min_gain[slot] = needed;
-        min_frame[slot] = frame;
-        ++min_count;
-        const float minimum = min_gain[min_head];
+        // Steady: no limiting in reach, and the held gain at rest (its release step no
+        // longer moves it) for a whole window. The running minimum is then the single
+        // gain 1 of the frame before, and the held gain and the window's sum stay as
+        // they are: of the bookkeeping below only the new frame's place changes.
+        if (quiet_frames == LIMITER_TAPS && min_count == 1 && min_gain[min_head] == 1.0f && settled == window &&
+            held + (1.0f - held) * release_coef == held) {
+            min_frame[min_head] = frame;
+        } else {
+            // Running minimum over the last `span` frames: expired gains leave the
+            // front, gains no smaller than the new one leave the back.
+            if (min_count > 0 && min_frame[min_head] <= frame - span) {
+                min_head = wrap(min_head + 1, span);
+                --min_count;
+            }
+            while (min_count > 0) {
+                const int back = wrap(min_head + min_count - 1, span);
+                if (min_gain[back] < needed) break;
+                --min_count;
+            }
+            const int slot = wrap(min_head + min_count, span);
+            min_gain[slot] = needed;
+            min_frame[slot] = frame;
+            ++min_count;
+            const float minimum = min_gain[min_head];
 
-        // Instant attack, smooth release.
-        held += (1.0f - held) * release_coef;
-        if (minimum < held) held = minimum;
+            // Instant attack, smooth release.
+            const float before = held;
+            held += (1.0f - held) * release_coef;
+            if (minimum < held) held = minimum;
+            settled = held == before ? std::min(settled + 1, window) : 1;
 
-        window_sum += static_cast<double>(held) - window_gains[window_position];
-        window_gains[window_position] = held;
+            window_sum += static_cast<double>(held) - window_gains[window_position];
+            window_gains[window_position] = held;
+        }
         if (++window_position == window) window_position = 0;
         const float gain = static_cast<float>(window_sum / window);
 
@@ -143,6 +155,7 @@ void limiter_process(Limiter& l, float* left, float* right, int frames) {
     l.min_count = min_count;
     l.frame = frame;
     l.held = held;
+    l.settled = settled;
     l.window_position = window_position;
     l.delay_position = delay_position;
     l.window_sum = window_sum;

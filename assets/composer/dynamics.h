@@ -37,6 +37,7 @@ struct Limiter {
     int min_head = 0, min_count = 0;
     int64_t frame = 0;
     float held = 1.0f;
+    int settled = 0;  // frames the held gain has kept its value, up to the window's length
     std::vector<float> window;
     int window_position = 0;
     double window_sum = 0.0;
