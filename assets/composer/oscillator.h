@@ -63,7 +63,7 @@ inline float osc_pulse(Osc& o, float dt, float width) {
 }
 
 inline float osc_sine(Osc& o, float dt) {
-    const float v = sine_turns(o.phase);
+    const float v = sine_of_phase(o.phase);
     osc_advance(o, dt);
     return v;
 }

@@ -31,8 +31,8 @@ inline double cos_turns(double x) { return sin_turns(x + 0.25); }
 inline double tan_turns(double x) { return sin_turns(x) / cos_turns(x); }
 
 // The single-precision sine the oscillators run on every sample; error below 2e-7.
-inline float sine_turns(float x) {
-    float r = x - std::floor(x + 0.5f);
+// r: the turn brought to [-1/2, 1/2].
+inline float sine_of_half_turn(float r) {
     if (r > 0.25f) r = 0.5f - r;
     else if (r < -0.25f) r = -0.5f - r;
     const float y = 6.28318530718f * r;
@@ -40,6 +40,12 @@ inline float sine_turns(float x) {
     return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f + y2 * (1.0f / 362880.0f +
                 y2 * (-1.0f / 39916800.0f))))));
 }
+
+inline float sine_turns(float x) { return sine_of_half_turn(x - std::floor(x + 0.5f)); }
+
+// The same for an oscillator's phase, in [0, 1): the nearest whole turn is 0 or 1, so
+// the general floor is not needed (and x - 0 is x).
+inline float sine_of_phase(float x) { return sine_of_half_turn(x + 0.5f >= 1.0f ? x - 1.0f : x); }
 
 // 2^n, exactly, for the n whose power of two is a normal double: the exponent field
 // alone. Multiplying by it is exact, as std::ldexp is, without a library call.
