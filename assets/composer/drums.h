@@ -79,8 +79,15 @@ struct Metal {
 
 void metal_init(Metal& m, float base_hz, uint32_t seed);
 inline float metal_next(Metal& m, float noise_mix) {
-    float sum = 0.0f;
-    for (int i = 0; i < 6; ++i) sum += osc_square_raw(m.partials[i], m.dt[i]);
+    // Plain squares without step correction: the aliasing is part of the colour and
+    // the cost matters. Their +-1 add up exactly in any order, so they are counted as
+    // whole numbers and the phases can be stepped side by side.
+    int high = 0;
+    for (int i = 0; i < 6; ++i) {
+        high += m.partials[i].phase < 0.5f ? 1 : 0;
+        osc_advance(m.partials[i], m.dt[i]);
+    }
+    const float sum = static_cast<float>(2 * high - 6);
     return (1.0f - noise_mix) * sum * (1.0f / 6.0f) + noise_mix * noise_next(m.noise);
 }
 

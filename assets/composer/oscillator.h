@@ -33,16 +33,23 @@ inline float osc_saw(Osc& o, float dt) {
     return v;
 }
 
-// Most frames of a saw are far from its jump: no correction, no wrap. This counts the
-// frames from now that surely are, so a voice can run them with osc_saw_plain, which
-// makes the same sums without the tests. The phase is at least dt and stays under
-// 1 - dt - 2^-22: each step adds dt and at most 2^-25 of rounding (allowed for with
-// 2^-24), and the rounding of 1 - dt and of the last step stays inside the margin.
+// Most frames of an oscillator are far from its jumps: no correction, no wrap. The
+// *_plain_frames functions count the frames from now that surely are, so a voice can
+// run them with the *_plain steps, which make the same sums without the tests.
+
+// Frames from now in which a phase stepping by dt stays below `limit`: each step adds
+// dt and at most 2^-25 of rounding, allowed for with 2^-24.
+inline int frames_below(float phase, double limit, float dt) {
+    const double room = limit - phase;
+    return room > 0.0 ? static_cast<int>(room / (static_cast<double>(dt) + 0x1p-24)) : 0;
+}
+
+// Clear of a jump: at least dt past it and dt + 2^-22 before the next, a margin that
+// holds the rounding of 1 - dt, of the last step and of the pulse's phase - width.
+inline double jump_margin(float dt) { return static_cast<double>(dt) + 0x1p-22; }
+
 inline int saw_plain_frames(const Osc& o, float dt) {
-    if (!(o.phase >= dt)) return 0;
-    const double room = 1.0 - static_cast<double>(dt) - 0x1p-22 - o.phase;
-    if (room <= 0.0) return 0;
-    return static_cast<int>(room / (static_cast<double>(dt) + 0x1p-24));
+    return o.phase >= dt ? frames_below(o.phase, 1.0 - jump_margin(dt), dt) : 0;
 }
 
 inline float osc_saw_plain(Osc& o, float dt) {
@@ -62,16 +69,22 @@ inline float osc_pulse(Osc& o, float dt, float width) {
     return v;
 }
 
-inline float osc_sine(Osc& o, float dt) {
-    const float v = sine_of_phase(o.phase);
-    osc_advance(o, dt);
+// The pulse jumps at 0 and at `width`.
+inline int pulse_plain_frames(const Osc& o, float dt, float width) {
+    if (!(o.phase >= dt)) return 0;
+    if (o.phase < width) return frames_below(o.phase, width - jump_margin(dt), dt);
+    if (o.phase >= width + jump_margin(dt)) return frames_below(o.phase, 1.0 - jump_margin(dt), dt);
+    return 0;
+}
+
+inline float osc_pulse_plain(Osc& o, float dt, float width) {
+    const float v = o.phase < width ? 1.0f : -1.0f;
+    o.phase += dt;
     return v;
 }
 
-// A plain square without step correction: the metallic partials of cymbals, where the
-// aliasing is part of the colour and the cost matters.
-inline float osc_square_raw(Osc& o, float dt) {
-    const float v = o.phase < 0.5f ? 1.0f : -1.0f;
+inline float osc_sine(Osc& o, float dt) {
+    const float v = sine_of_phase(o.phase);
     osc_advance(o, dt);
     return v;
 }
