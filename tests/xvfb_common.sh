@@ -21,24 +21,23 @@ window_id() {
     echo "$id"
 }
 
-window_exists() { xwininfo -id "$1" >/dev/null 2>&1; }
-
-# Waits for a window with this exact title and presses a key in it, again while the window
-# stays (a key sent before a loaded machine has mapped the box is lost); each key here
-# closes the window it is pressed in.
+# Waits for a window with this exact title, then presses a key in it.
 press_in() {
     local title=$1 key=$2 id
     id=$(window_id "$title")
     [ -n "$id" ] || { echo "no window titled '$title'"; return 1; }
     sleep 0.3
-    for _ in 1 2 3 4 5; do
-        # No window manager runs here: focus the window and type through XTEST.
-        xdotool windowfocus --sync "$id" 2>/dev/null
-        xdotool key "$key"
-        for _ in $(seq 50); do window_exists "$id" || return 0; sleep 0.1; done
-    done
-    echo "the window titled '$title' did not take $key"
-    return 1
+    # No window manager runs here: focus the window and type through XTEST.
+    xdotool windowfocus --sync "$id"
+    xdotool key "$key"
+}
+
+# What was on the display and what the show said, for a failure's report.
+report() {
+    echo "--- windows on the display:"
+    xwininfo -root -tree | grep '"' || true
+    echo "--- the show's stderr:"
+    cat "$1" 2>/dev/null || true
 }
 
 # Waits up to 30 s for a process to end; its exit code in $ended_code, 1 if it did not end.

@@ -30,7 +30,7 @@ for _ in $(seq 100); do
     [ -n "$geometry" ] && break
     sleep 0.1
 done
-[ "$geometry" = "320x180+0+0" ] || { echo "full-screen window at '$geometry'"; status=1; }
+[ "$geometry" = "320x180+0+0" ] || { echo "full-screen window at '$geometry'"; report "$work/err2.txt"; status=1; }
 sleep 1
 press_in "Vantorel" Escape || status=1
 ended_code=0

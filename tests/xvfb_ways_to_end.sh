@@ -13,7 +13,7 @@ size=61x35
 for signal in TERM INT; do
     "$show" $size 2>"$work/err.txt" &
     show_pid=$!
-    [ -n "$(window_id "Vantorel by Kestrane")" ] || { echo "no prompt"; cat "$work/err.txt"; status=1; }
+    [ -n "$(window_id "Vantorel by Kestrane")" ] || { echo "no prompt"; report "$work/err.txt"; status=1; }
     kill -$signal $show_pid
     ended_code=0
     wait_end $show_pid || { echo "SIG$signal during the prompt did not end the show"; status=1; }
@@ -34,13 +34,14 @@ done
 # The prompt answered No, then the show's window destroyed from outside.
 "$show" $size 2>"$work/err.txt" &
 show_pid=$!
-press_in "Vantorel by Kestrane" Escape || { status=1; cat "$work/err.txt"; }
+press_in "Vantorel by Kestrane" Escape || { status=1; report "$work/err.txt"; }
 id=$(window_id "Vantorel")
 if [ -n "$id" ]; then
     sleep 1
     xdotool windowclose "$id"
 else
     echo "no show window"
+    report "$work/err.txt"
     status=1
 fi
 ended_code=0
