@@ -29,7 +29,9 @@ struct PluckVoice {
     SvfTuning tuning;
     float velocity = 0.0f, tone = 0.0f;
     PanGains pan{1.0f, 1.0f};
-    int held = 0, control = 0;
+    int held = 0;
+    int control = 0;    // frames until the filter's next update
+    int plain[2] = {};  // frames the saw and the pulse surely stay clear of their jumps; 0: not known
     int64_t started = 0;
 };
 
