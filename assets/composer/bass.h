@@ -31,8 +31,9 @@ struct Bass {
     SvfTuning tuning;
     float velocity = 0.0f, accent = 0.0f, tone = 0.0f;
     float dt = 0.0f;
-    int held = 0;     // frames until the key is let go
-    int control = 0;  // frames until the filter and pitch are updated
+    int held = 0;       // frames until the key is let go
+    int control = 0;    // frames until the filter and pitch are updated
+    int plain[2] = {};  // frames the saw and the pulse surely stay clear of their jumps; 0: not known
     float drive_norm = 1.0f;
 };
 
