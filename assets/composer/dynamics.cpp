@@ -85,6 +85,16 @@ void limiter_process(Limiter& l, float* left, float* right, int frames) {
     int settled = l.settled;
     int window_position = l.window_position, delay_position = l.delay_position;
     double window_sum = l.window_sum;
+    // At rest: the held gain no longer moved by its release step for a whole window,
+    // and the running minimum the single gain 1 of the frame before. Then a frame with
+    // no limiting in reach leaves the held gain and the window's sum as they are: of
+    // the bookkeeping below only its place in the minimum changes.
+    auto at_rest = [&] {
+        return min_count == 1 && min_gain[min_head] == 1.0f && settled == window &&
+               held + (1.0f - held) * release_coef == held;
+    };
+    bool resting = at_rest();
+    float gain = static_cast<float>(window_sum / window);
 
     for (int i = 0; i < frames; ++i) {
         const float in_left = left[i], in_right = right[i];
@@ -102,12 +112,7 @@ void limiter_process(Limiter& l, float* left, float* right, int frames) {
             if (peak > ceiling) needed = ceiling / peak;
         }
 
-        // Steady: no limiting in reach, and the held gain at rest (its release step no
-        // longer moves it) for a whole window. The running minimum is then the single
-        // gain 1 of the frame before, and the held gain and the window's sum stay as
-        // they are: of the bookkeeping below only the new frame's place changes.
-        if (quiet_frames == LIMITER_TAPS && min_count == 1 && min_gain[min_head] == 1.0f && settled == window &&
-            held + (1.0f - held) * release_coef == held) {
+        if (quiet_frames == LIMITER_TAPS && resting) {
             min_frame[min_head] = frame;
         } else {
             // Running minimum over the last `span` frames: expired gains leave the
@@ -135,9 +140,10 @@ void limiter_process(Limiter& l, float* left, float* right, int frames) {
 
             window_sum += static_cast<double>(held) - window_gains[window_position];
             window_gains[window_position] = held;
+            gain = static_cast<float>(window_sum / window);
+            resting = at_rest();
         }
         if (++window_position == window) window_position = 0;
-        const float gain = static_cast<float>(window_sum / window);
 
         const float delayed_left = delay_left[delay_position];
         const float delayed_right = delay_right[delay_position];
