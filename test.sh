@@ -24,6 +24,8 @@ export UBSAN_OPTIONS=print_stacktrace=1
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize -L 'unit|fuzz' -j2 --output-on-failure
 # The show and the exporter on real input. Mesa's driver is unloaded before the leak check
 # and leaves allocations that no stack can be put to, so leaks are checked above only.
+# Left out: the Escape test. Its key-press thread is alive when SDL forks a child to try a
+# message box, and under the sanitizers that child was seen to hang there for good.
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize -j2 --output-on-failure \
-    -R '^(ShowRun\.|Export\.(BadInput|FrameWrites))'
+    -R '^(ShowRun\.|Export\.(BadInput|FrameWrites))' -E '^ShowRun\.EscapeEnds'
 
