@@ -185,6 +185,17 @@ Exit finish(const Child& child, std::chrono::seconds limit = 300s) {
 }
 
 Exit run(Launch launch) { return finish(start(launch)); }
+
+// Sends the signal and expects the exporter to end within a few seconds with the code.
+void interrupt(const Child& child, int signal, int code, const char* what) {
+    kill(child.pid, signal);
+    const auto sent = steady::now();
+    const Exit r = finish(child, 10s);
+    const double seconds = std::chrono::duration<double>(steady::now() - sent).count();
+    EXPECT_FALSE(r.timed_out) << what;
+    EXPECT_EQ(r.code, code) << what << ": " << r.err;
+    EXPECT_LT(seconds, 5.0) << what;
+}
 Exit run(const std::string& args, const std::string& input = "") {
     Launch launch{split(args)};
     const std::string in = ::testing::TempDir() + "export_in_" + std::to_string(getpid());
@@ -647,13 +658,7 @@ TEST(Export, InterruptsEndTheWorkAndLeaveNoTemporary) {
         const auto deadline = steady::now() + 60s;
         while (access((dir + "/frame_00001.png").c_str(), F_OK) != 0 && steady::now() < deadline)
             std::this_thread::sleep_for(10ms);
-        kill(child.pid, c.signal);
-        const auto sent = steady::now();
-        const Exit r = finish(child, 10s);
-        const double seconds = std::chrono::duration<double>(steady::now() - sent).count();
-        EXPECT_FALSE(r.timed_out) << c.what;
-        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
-        EXPECT_LT(seconds, 5.0) << c.what;
+        interrupt(child, c.signal, c.code, c.what);
         const std::vector<std::string> frames = names_in(dir);
         ASSERT_GE(frames.size(), 2u);
         EXPECT_LT(frames.size(), 3001u);
@@ -672,13 +677,7 @@ TEST(Export, InterruptsEndTheWorkAndLeaveNoTemporary) {
         const Child child = start(Launch{split("frame --time 5 --size 1280x720 -o " + folder / "big.png")});
         std::this_thread::sleep_for(1500ms);
         ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the frame was done before the signal";
-        kill(child.pid, c.signal);
-        const auto sent = steady::now();
-        const Exit r = finish(child, 10s);
-        const double seconds = std::chrono::duration<double>(steady::now() - sent).count();
-        EXPECT_FALSE(r.timed_out) << c.what;
-        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
-        EXPECT_LT(seconds, 5.0) << c.what;
+        interrupt(child, c.signal, c.code, c.what);
         EXPECT_TRUE(folder.names().empty());
     }
 }

@@ -92,17 +92,24 @@ bool trimmed(const std::string& text, std::string* inner) {
     return true;
 }
 
-// A finite double; an underflow is taken as strtod gives it.
-bool parse_double_text(const std::string& text, double* value) {
+double text_to(const char* text, char** end, double) { return std::strtod(text, end); }
+float text_to(const char* text, char** end, float) { return std::strtof(text, end); }
+
+// One finite number with white space around it allowed, as strtod or strtof gives it (an
+// underflow included).
+template <typename Number>
+bool parse_finite_text(const std::string& text, Number* value) {
     std::string inner;
     if (!trimmed(text, &inner)) return false;
     char* end = nullptr;
     errno = 0;
-    const double v = std::strtod(inner.c_str(), &end);
+    const Number v = text_to(inner.c_str(), &end, Number{});
     if (*end != '\0' || !std::isfinite(v)) return false;
     *value = v;
     return true;
 }
+
+bool parse_double_text(const std::string& text, double* value) { return parse_finite_text(text, value); }
 
 float time_value(const std::string& text, const std::string& what) {
     float value = 0;
@@ -363,16 +370,7 @@ float frames_time(double from, double fps, long k) {
     return static_cast<float>(from + static_cast<double>(k) / fps);
 }
 
-bool parse_time_text(const std::string& text, float* value) {
-    std::string inner;
-    if (!trimmed(text, &inner)) return false;
-    char* end = nullptr;
-    errno = 0;
-    const float v = std::strtof(inner.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) return false;
-    *value = v;
-    return true;
-}
+bool parse_time_text(const std::string& text, float* value) { return parse_finite_text(text, value); }
 
 std::string shown_value(const std::string& text) {
     std::string shown = "'";
