@@ -99,6 +99,20 @@ bool add_sound(VideoFile* file, long until, bool last, std::string* error) {
     return true;
 }
 
+// Opens the encoder and gives it a stream of the file, with the encoder's time base and
+// parameters.
+bool open_stream(VideoFile* file, AVCodecContext* c, const AVCodec* codec, AVStream** stream,
+                 std::string* error) {
+    int code = avcodec_open2(c, codec, nullptr);
+    if (code < 0) return av_failed(*file, code, error);
+    *stream = avformat_new_stream(file->format, nullptr);
+    if (*stream == nullptr) return av_failed(*file, AVERROR(ENOMEM), error);
+    (*stream)->time_base = c->time_base;
+    code = avcodec_parameters_from_context((*stream)->codecpar, c);
+    if (code < 0) return av_failed(*file, code, error);
+    return true;
+}
+
 bool open_video_codec(VideoFile* file, std::string* error) {
     const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
     if (h264 == nullptr) return failed(*file, "this FFmpeg has no libx264 encoder", error);
@@ -116,21 +130,15 @@ bool open_video_codec(VideoFile* file, std::string* error) {
     c->colorspace = AVCOL_SPC_BT709;
     if (file->format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set_int(c->priv_data, "crf", file->clip.crf, 0);
-    int code = avcodec_open2(c, h264, nullptr);
-    if (code < 0) return av_failed(*file, code, error);
-    file->video_stream = avformat_new_stream(file->format, nullptr);
-    if (file->video_stream == nullptr) return av_failed(*file, AVERROR(ENOMEM), error);
-    file->video_stream->time_base = c->time_base;
+    if (!open_stream(file, c, h264, &file->video_stream, error)) return false;
     file->video_stream->avg_frame_rate = rate;
-    code = avcodec_parameters_from_context(file->video_stream->codecpar, c);
-    if (code < 0) return av_failed(*file, code, error);
 
     AVFrame* picture = file->picture = av_frame_alloc();
     if (picture == nullptr) return av_failed(*file, AVERROR(ENOMEM), error);
     picture->format = c->pix_fmt;
     picture->width = c->width;
     picture->height = c->height;
-    code = av_frame_get_buffer(picture, 0);
+    const int code = av_frame_get_buffer(picture, 0);
     if (code < 0) return av_failed(*file, code, error);
     file->convert = sws_getContext(c->width, c->height, AV_PIX_FMT_RGB24, c->width, c->height, AV_PIX_FMT_YUV420P,
                                    SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -153,13 +161,7 @@ bool open_audio_codec(VideoFile* file, bool lossless, std::string* error) {
     av_channel_layout_copy(&c->ch_layout, &stereo);
     if (!lossless) c->bit_rate = 256'000;
     if (file->format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int code = avcodec_open2(c, codec, nullptr);
-    if (code < 0) return av_failed(*file, code, error);
-    file->audio_stream = avformat_new_stream(file->format, nullptr);
-    if (file->audio_stream == nullptr) return av_failed(*file, AVERROR(ENOMEM), error);
-    file->audio_stream->time_base = c->time_base;
-    code = avcodec_parameters_from_context(file->audio_stream->codecpar, c);
-    if (code < 0) return av_failed(*file, code, error);
+    if (!open_stream(file, c, codec, &file->audio_stream, error)) return false;
 
     AVFrame* sound = file->sound = av_frame_alloc();
     if (sound == nullptr) return av_failed(*file, AVERROR(ENOMEM), error);
@@ -167,7 +169,7 @@ bool open_audio_codec(VideoFile* file, bool lossless, std::string* error) {
     sound->sample_rate = c->sample_rate;
     av_channel_layout_copy(&sound->ch_layout, &c->ch_layout);
     sound->nb_samples = c->frame_size > 0 ? c->frame_size : AUDIO_CHUNK;
-    code = av_frame_get_buffer(sound, 0);
+    const int code = av_frame_get_buffer(sound, 0);
     if (code < 0) return av_failed(*file, code, error);
     return true;
 }
