@@ -1014,13 +1014,14 @@ TEST(Export, AnInterruptedVideoLeavesNothing) {
     }
 }
 
+ExportRequest parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "vantorel-export");
+    std::vector<const char*> argv;
+    for (const auto& word : words) argv.push_back(word.c_str());
+    return parse_request(static_cast<int>(argv.size()), argv.data(), scene_names);
+}
+
 TEST(ExportRequest, ReadsEachCommandIntoItsValues) {
-    auto parse = [](std::vector<std::string> words) {
-        words.insert(words.begin(), "vantorel-export");
-        std::vector<const char*> argv;
-        for (const auto& word : words) argv.push_back(word.c_str());
-        return parse_request(static_cast<int>(argv.size()), argv.data(), scene_names);
-    };
     const ExportRequest frame =
         parse({"frame", "--time", "5", "--size", "64x36", "--target", "glow", "--scene", "mandelbox_fly",
                "--scene-time", "-2.5", "-o", "-"});
@@ -1083,6 +1084,50 @@ TEST(ExportRequest, ReadsEachCommandIntoItsValues) {
     EXPECT_EQ(parse({"--help"}).command, Command::help);
     EXPECT_EQ(parse({}).command, Command::usage);
     EXPECT_EQ(parse({}).error, "");
+}
+
+TEST(ExportRequest, EveryCommandExplainsItsOptionsWithHelp) {
+    const struct {
+        const char* command;
+        std::vector<const char*> options;
+    } commands[] = {
+        {"frame", {"--time", "--size", "--target", "--scene", "--scene-time", "-o"}},
+        {"frames", {"--from", "--to", "--fps", "--size", "-o"}},
+        {"video", {"--from", "--to", "--fps", "--size", "--crf", "-o"}},
+        {"timeline", {}},
+        {"audio", {"-o"}},
+        {"atlas", {"-o"}},
+        {"bench", {"--size", "--frames"}},
+        {"clock", {"--seconds"}},
+        {"ab", {"--shaders", "--size", "--times", "--scene", "--repeat", "--glow-only"}},
+    };
+    for (const auto& c : commands) {
+        // Help wins over missing or bad values, wherever it stands among the options.
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{c.command, "--help"}, {c.command, "--size", "0x0", "-h"}}) {
+            const ExportRequest request = parse(words);
+            const bool takes_size =
+                std::find_if(c.options.begin(), c.options.end(), [](const char* o) { return std::string(o) == "--size"; }) !=
+                c.options.end();
+            if (words[1] == "--size" && !takes_size) continue;
+            EXPECT_EQ(request.error, "") << c.command;
+            EXPECT_EQ(request.command, Command::help) << c.command;
+            for (const char* option : c.options)
+                EXPECT_NE(request.help.find(std::string(option) + " "), std::string::npos) << c.command << option;
+        }
+    }
+    const ExportRequest top = parse({"--help"});
+    for (const auto& c : commands) EXPECT_NE(top.help.find(c.command), std::string::npos) << c.command;
+
+    // Stray words next to help, and options of another command, are still refused.
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"frame", "--help", "junk"}, {"audio", "--frames", "3", "--help"}, {"-h", "x"}})
+        EXPECT_NE(parse(words).error, "") << words[0];
+
+    const Exit help = run("frame --help");
+    EXPECT_EQ(help.code, 0) << help.err;
+    EXPECT_NE(help.out.find("--scene-time"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
 }
 
 TEST(ExportRequest, AnyArgumentsGiveARecordOrOneShortLine) {

@@ -264,7 +264,7 @@ void run(const ExportRequest& request) {
         case Command::usage: break;
         case Command::help:
             errno = 0;
-            if (std::fputs(REQUEST_USAGE, stdout) < 0) fail(EXIT_FAILED, output_error("-", errno));
+            if (std::fputs(request.help.c_str(), stdout) < 0) fail(EXIT_FAILED, output_error("-", errno));
             break;
         case Command::frame: command_frame(request); break;
         case Command::frames: command_frames(request); break;

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <map>
 
+#include <CLI/CLI.hpp>
+
 const char REQUEST_USAGE[] =
     "usage:\n"
     "  vantorel-export frame --time T [--size WxH] [--target final|scene|glow]\n"
@@ -22,7 +24,7 @@ const char REQUEST_USAGE[] =
     "  vantorel-export clock [--seconds S]\n"
     "  vantorel-export ab --shaders DIR [--size WxH] [--times T,T,...] [--scene NAME]\n"
     "                     [--repeat N] [--glow-only yes]\n"
-    "FILE may be - for standard output.\n";
+    "FILE may be - for standard output. Each command tells more with --help.\n";
 
 namespace {
 
@@ -38,8 +40,68 @@ struct Refusal {
 
 [[noreturn]] void refuse(const std::string& message) { throw Refusal{message}; }
 
-// --name value pairs, with positional words kept apart. A word that starts with a minus
-// and a digit or point is a number, not an option.
+// What one command takes: named options with one value each, and positional words when
+// `words` names them. The texts are what --help shows.
+struct OptionSpec {
+    const char* name;
+    const char* value;
+    const char* help;
+};
+
+struct CommandSpec {
+    const char* name;
+    Command command;
+    const char* summary;
+    std::vector<OptionSpec> options;
+    const char* words = nullptr;  // the positional words' name, or none taken
+    const char* words_help = "";
+};
+
+const std::vector<CommandSpec>& command_specs() {
+    static const OptionSpec size = {"--size", "WxH", "picture size, 1 to 16384 each side (default 1920x1080)"};
+    static const OptionSpec output = {"-o", "FILE", "output file, - for standard output"};
+    static const std::vector<CommandSpec> specs = {
+        {"frame", Command::frame, "Renders what the show presents at one demo time.",
+         {{"--time", "T", "demo time in seconds"},
+          size,
+          {"--target", "NAME", "final (default), scene or glow (the quarter-size glow target)"},
+          {"--scene", "NAME", "draw this scene instead of the timeline's choice (with --scene-time)"},
+          {"--scene-time", "S", "the scene's own time for --scene"},
+          {"-o", "FILE.png", "output picture, - for standard output"}}},
+        {"frames", Command::frames, "Renders frame k at demo time A + k/F, from A up to and including B.",
+         {{"--from", "A", "first demo time"},
+          {"--to", "B", "last demo time"},
+          {"--fps", "F", "frames a second"},
+          size,
+          {"-o", "DIR", "folder for frame_00000.png and on (made if missing)"}}},
+        {"video", Command::video, "Captures a clip with its sound through FFmpeg's libraries.",
+         {{"--from", "A", "first demo time (default 0.42)"},
+          {"--to", "B", "end time, not reached (default 196)"},
+          {"--fps", "F", "frames a second (default 60)"},
+          size,
+          {"--crf", "N", "x264 constant quality, 0 (lossless) to 51 (default 18)"},
+          {"-o", "FILE", "output, .mp4 (H.264 and AAC) or .mkv (H.264 and FLAC)"}}},
+        {"timeline", Command::timeline, "Prints the scene, scene time and fade of each demo time.",
+         {}, "T", "demo times; without any, one a line from standard input"},
+        {"audio", Command::audio, "Writes the soundtrack as a WAV file.", {output}},
+        {"atlas", Command::atlas, "Writes a text atlas as a PNG file.",
+         {output}, "WHICH", "the atlas: a or b"},
+        {"bench", Command::bench, "Times start-up and each scene's passes.",
+         {size, {"--frames", "N", "frames timed per scene (default 5)"}}},
+        {"clock", Command::clock, "Reads the soundtrack's clock on this machine's audio device.",
+         {{"--seconds", "S", "how long to read, above 0 and at most 3600 (default 3)"}}},
+        {"ab", Command::ab, "Compares another checkout's shaders with these: CPU time and pixels.",
+         {{"--shaders", "DIR", "the other checkout's shaders folder"},
+          {"--size", "WxH", "picture size (default 128x72)"},
+          {"--times", "T,T,...", "scene times (default ten spread over 0 to 300)"},
+          {"--scene", "NAME", "only this scene"},
+          {"--repeat", "N", "rounds over the times (default 1)"},
+          {"--glow-only", "yes|no", "compare only the glow"}}},
+    };
+    return specs;
+}
+
+// The named options given and the positional words, as the command's parser read them.
 struct Options {
     std::map<std::string, std::string> named;
     std::vector<std::string> words;
@@ -52,29 +114,95 @@ struct Options {
     }
 };
 
-bool is_option(const std::string& arg) {
-    return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9') && arg[1] != '.';
-}
-
-Options read_options(int count, const char* const* args, std::initializer_list<const char*> allowed) {
-    Options options;
-    for (int i = 0; i < count; ++i) {
-        const std::string arg = args[i] != nullptr ? args[i] : "";
-        if (!is_option(arg)) {
-            options.words.push_back(arg);
-            continue;
-        }
-        bool known = false;
-        for (const char* name : allowed) known = known || arg == name;
-        if (!known) refuse("unknown option " + shown_value(arg));
-        if (i + 1 >= count || args[i + 1] == nullptr) refuse("option " + shown_value(arg) + " needs a value");
-        options.named[arg] = args[++i];
+// A parser's message on one short line: control bytes become '?' and a long one is cut.
+std::string one_line(const std::string& message) {
+    constexpr size_t MESSAGE_MAX = 160;
+    std::string line;
+    for (size_t i = 0; i < message.size() && i < MESSAGE_MAX; ++i) {
+        const unsigned char c = static_cast<unsigned char>(message[i]);
+        line += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
     }
-    return options;
+    return message.size() > MESSAGE_MAX ? line + "..." : line;
 }
 
-void refuse_words(const Options& options) {
-    if (!options.words.empty()) refuse("unexpected argument " + shown_value(options.words.front()));
+struct ParsedCommand {
+    const CommandSpec* spec = nullptr;  // none when no command was given
+    Options options;
+    bool help = false;
+    std::string help_text;
+};
+
+// A word of the shape -.5 is a number, which the parser would take for an option: it is
+// given a leading zero, a change strtof cannot see.
+std::vector<std::string> numbers_as_words(std::vector<std::string> words) {
+    float unused = 0;
+    for (std::string& word : words)
+        if (word.size() > 2 && word[0] == '-' && word[1] == '.' && parse_time_text(word, &unused)) word.insert(1, "0");
+    return words;
+}
+
+ParsedCommand parse_command(int argc, const char* const* argv) {
+    CLI::App app{"Renders the show's pictures, sound and figures without a window.", "vantorel-export"};
+    app.set_help_flag();  // our own, below: a stray word next to --help is still refused
+    bool top_help = false;
+    app.add_flag("-h,--help", top_help, "print this help and exit");
+    app.require_subcommand(0, 1);
+    app.footer("Exit codes: 0 done, 1 the work failed, 2 bad usage. Each command has --help.");
+
+    struct Bound {
+        const CommandSpec* spec;
+        CLI::App* app;
+        std::map<std::string, std::string> values;
+        std::vector<std::string> words;
+        bool help = false;
+    };
+    std::vector<Bound> bound(command_specs().size());
+    for (size_t c = 0; c < bound.size(); ++c) {
+        Bound& b = bound[c];
+        b.spec = &command_specs()[c];
+        b.app = app.add_subcommand(b.spec->name, b.spec->summary);
+        b.app->set_help_flag();
+        b.app->add_flag("-h,--help", b.help, "print this help and exit");
+        for (const OptionSpec& o : b.spec->options)
+            b.app->add_option(o.name, b.values[o.name], o.help)->type_name(o.value)->expected(1)->multi_option_policy(
+                CLI::MultiOptionPolicy::TakeLast);
+        if (b.spec->words != nullptr) b.app->add_option(b.spec->words, b.words, b.spec->words_help);
+    }
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty()) {
+        bool known = args[0].rfind('-', 0) == 0;
+        for (const CommandSpec& spec : command_specs()) known = known || args[0] == spec.name;
+        if (!known) refuse("unknown command " + shown_value(args[0]));
+        if (args[0] == "timeline") args = numbers_as_words(std::move(args));
+    }
+    std::reverse(args.begin(), args.end());  // the parser takes its words from the back
+    try {
+        app.parse(args);
+    } catch (const CLI::ExtrasError&) {
+        // Named as the first word, in the order given, that no command takes.
+        const std::vector<std::string> extras = app.remaining(true);
+        for (int i = 1; i < argc; ++i)
+            if (std::find(extras.begin(), extras.end(), argv[i]) != extras.end())
+                refuse((argv[i][0] == '-' ? "unknown option " : "unexpected argument ") + shown_value(argv[i]));
+        refuse("unexpected arguments");
+    } catch (const CLI::Error& error) {
+        refuse(one_line(error.what()));
+    }
+
+    ParsedCommand parsed;
+    parsed.help = top_help;
+    if (top_help) parsed.help_text = app.help();
+    for (Bound& b : bound) {
+        if (b.app->parsed() == 0) continue;
+        parsed.spec = b.spec;
+        parsed.help = b.help;
+        if (b.help) parsed.help_text = b.app->help();
+        for (const OptionSpec& o : b.spec->options)
+            if (b.app->get_option(o.name)->count() > 0) parsed.options.named[o.name] = b.values[o.name];
+        parsed.options.words = std::move(b.words);
+    }
+    return parsed;
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -165,7 +293,6 @@ int scene_value(const std::string& name, std::span<const char* const> scene_name
 }
 
 void read_frame(const Options& options, std::span<const char* const> scene_names, ExportRequest* request) {
-    refuse_words(options);
     request->time = time_value(options.get("--time"), "time");
     read_size(options, request);
     read_output(options, request);
@@ -186,7 +313,6 @@ void read_frame(const Options& options, std::span<const char* const> scene_names
 }
 
 void read_frames(const Options& options, ExportRequest* request) {
-    refuse_words(options);
     request->from = demo_time_value(options.get("--from"), "start time");
     request->to = demo_time_value(options.get("--to"), "end time");
     const std::string& fps = options.get("--fps");
@@ -207,7 +333,6 @@ bool ends_with(const std::string& text, const char* suffix) {
 }
 
 void read_video(const Options& options, ExportRequest* request) {
-    refuse_words(options);
     request->from = 0.42;
     request->to = 196;
     request->fps = 60;
@@ -242,7 +367,6 @@ void read_video(const Options& options, ExportRequest* request) {
 }
 
 void read_clock(const Options& options, ExportRequest* request) {
-    refuse_words(options);
     if (!options.has("--seconds")) return;
     const std::string& text = options.get("--seconds");
     if (!parse_double_text(text, &request->clock_seconds) || !(request->clock_seconds > 0) ||
@@ -251,7 +375,6 @@ void read_clock(const Options& options, ExportRequest* request) {
 }
 
 void read_ab(const Options& options, std::span<const char* const> scene_names, ExportRequest* request) {
-    refuse_words(options);
     ShaderAbRequest& ab = request->ab;
     ab.shaders = options.get("--shaders");
     if (ab.shaders.empty()) refuse("empty shaders folder");
@@ -286,57 +409,40 @@ void read_ab(const Options& options, std::span<const char* const> scene_names, E
 
 ExportRequest read_request(int argc, const char* const* argv, std::span<const char* const> scene_names) {
     ExportRequest request;
-    if (argc < 2 || argv == nullptr || argv[1] == nullptr) return request;
-    const std::string command = argv[1];
-    const int count = argc - 2;
-    const char* const* args = argv + 2;
-    if (command == "frame") {
-        request.command = Command::frame;
-        const Options options =
-            read_options(count, args, {"--time", "--size", "--target", "--scene", "--scene-time", "-o"});
-        read_frame(options, scene_names, &request);
-    } else if (command == "frames") {
-        request.command = Command::frames;
-        read_frames(read_options(count, args, {"--from", "--to", "--fps", "--size", "-o"}), &request);
-    } else if (command == "video") {
-        request.command = Command::video;
-        read_video(read_options(count, args, {"--from", "--to", "--fps", "--size", "--crf", "-o"}), &request);
-    } else if (command == "timeline") {
-        request.command = Command::timeline;
-        for (const std::string& word : read_options(count, args, {}).words)
-            request.times.push_back(time_value(word, "time"));
-    } else if (command == "audio") {
-        request.command = Command::audio;
-        const Options options = read_options(count, args, {"-o"});
-        refuse_words(options);
-        read_output(options, &request);
-    } else if (command == "atlas") {
-        request.command = Command::atlas;
-        const Options options = read_options(count, args, {"-o"});
-        if (options.words.size() != 1 || (options.words[0] != "a" && options.words[0] != "b"))
-            refuse("which atlas: a or b");
-        request.atlas = options.words[0][0];
-        read_output(options, &request);
-    } else if (command == "bench") {
-        request.command = Command::bench;
-        const Options options = read_options(count, args, {"--size", "--frames"});
-        refuse_words(options);
-        read_size(options, &request);
-        if (options.has("--frames"))
-            request.bench_frames = count_value(options.get("--frames"), "frame count");
-    } else if (command == "clock") {
-        request.command = Command::clock;
-        read_clock(read_options(count, args, {"--seconds"}), &request);
-    } else if (command == "ab") {
-        request.command = Command::ab;
-        const Options options =
-            read_options(count, args, {"--shaders", "--size", "--times", "--scene", "--repeat", "--glow-only"});
-        read_ab(options, scene_names, &request);
-    } else if (command == "--help" || command == "-h") {
+    if (argc < 2 || argv == nullptr) return request;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] == nullptr) refuse("an empty argument");
+    const ParsedCommand parsed = parse_command(argc, argv);
+    if (parsed.help) {
         request.command = Command::help;
-        refuse_words(read_options(count, args, {}));
-    } else {
-        refuse("unknown command " + shown_value(command));
+        request.help = parsed.help_text;
+        return request;
+    }
+    if (parsed.spec == nullptr) return request;  // options but no command: the usage
+    const Options& options = parsed.options;
+    request.command = parsed.spec->command;
+    switch (request.command) {
+        case Command::usage:
+        case Command::help: break;
+        case Command::frame: read_frame(options, scene_names, &request); break;
+        case Command::frames: read_frames(options, &request); break;
+        case Command::video: read_video(options, &request); break;
+        case Command::timeline:
+            for (const std::string& word : options.words) request.times.push_back(time_value(word, "time"));
+            break;
+        case Command::audio: read_output(options, &request); break;
+        case Command::atlas:
+            if (options.words.size() != 1 || (options.words[0] != "a" && options.words[0] != "b"))
+                refuse("which atlas: a or b");
+            request.atlas = options.words[0][0];
+            read_output(options, &request);
+            break;
+        case Command::bench:
+            read_size(options, &request);
+            if (options.has("--frames")) request.bench_frames = count_value(options.get("--frames"), "frame count");
+            break;
+        case Command::clock: read_clock(options, &request); break;
+        case Command::ab: read_ab(options, scene_names, &request); break;
     }
     return request;
 }

@@ -23,6 +23,7 @@ extern const char REQUEST_USAGE[];
 struct ExportRequest {
     Command command = Command::usage;  // usage: no command given, print REQUEST_USAGE
     std::string error;                 // one line when the command line is refused (exit 2)
+    std::string help;                  // help: the text --help prints
 
     std::string output;  // -o: a file, "-" for standard output, or the folder of `frames`
     int width = 1920, height = 1080;
