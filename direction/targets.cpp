@@ -51,6 +51,8 @@ GLuint new_framebuffer() {
 }
 
 const GLenum colour_attachment0[] = {GL_COLOR_ATTACHMENT0};
+const GLenum row_sums_attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
+                                       GL_COLOR_ATTACHMENT3};
 
 // The rectangle covering the viewport; the fragment program of the pass shades it.
 void full_screen_rectangle() { glRects(-1, -1, 1, 1); }
@@ -65,7 +67,7 @@ constexpr GLsizei TAP_GRID_MIN_GLOW_PIXELS = 80 * 45;
 
 // Uniform locations of the blur program.
 constexpr GLint BLUR_PASS_LOCATION = 3;
-enum BlurPass { BLUR_DIRECT = 0, BLUR_TO_GRID = 1, BLUR_FROM_GRID = 2 };
+enum BlurPass { BLUR_DIRECT = 0, BLUR_TO_GRID = 1, BLUR_FROM_ROW_SUMS = 2, BLUR_TO_ROW_SUMS = 3 };
 
 }  // namespace
 
@@ -103,6 +105,19 @@ bool targets_init() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl.glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, r.tap_grid_colour, 0);
         gl.glDrawBuffers(1, colour_attachment0);
+
+        // Full floats: a row sum reaches about 7 and its share of the glow is multiplied up
+        // again, which half floats would carry into the glow's last bit.
+        r.row_sums_framebuffer = new_framebuffer();
+        glGenTextures(4, r.row_sums_colour);
+        for (int i = 0; i < 4; ++i) {
+            glBindTexture(GL_TEXTURE_2D, r.row_sums_colour[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, w / 4, r.tap_grid_height, 0, GL_RGBA, GL_FLOAT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            gl.glFramebufferTexture(GL_FRAMEBUFFER, row_sums_attachments[i], r.row_sums_colour[i], 0);
+        }
+        gl.glDrawBuffers(4, row_sums_attachments);
     }
 
     r.glow_framebuffer = new_framebuffer();
@@ -133,17 +148,28 @@ void blur_pass() {
     glBindTexture(GL_TEXTURE_2D, r.scene_colour);
     gl.glUniform3f(0, glow_width, glow_height, 0.f);
     if (r.tap_grid_framebuffer != 0) {
-        // The grid is larger than the frame: it gets a viewport of its own for this draw.
+        // The grid and the row sums have sizes of their own: each gets its viewport for
+        // its draw.
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, r.tap_grid_framebuffer);
         glViewport(0, 0, r.tap_grid_width, r.tap_grid_height);
         gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_TO_GRID);
         full_screen_rectangle();
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+
         gl.glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, r.tap_grid_colour);
-        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_FROM_GRID);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, r.row_sums_framebuffer);
+        glViewport(0, 0, configured_size.width / 4, r.tap_grid_height);
+        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_TO_ROW_SUMS);
+        full_screen_rectangle();
+
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        for (int i = 0; i < 4; ++i) {
+            gl.glActiveTexture(GL_TEXTURE2 + i);
+            glBindTexture(GL_TEXTURE_2D, r.row_sums_colour[i]);
+        }
+        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_FROM_ROW_SUMS);
     } else {
         gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_DIRECT);
     }

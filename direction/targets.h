@@ -17,6 +17,10 @@ struct RenderTargets {
     GLuint tap_grid_framebuffer;
     GLuint tap_grid_colour;
     GLsizei tap_grid_width, tap_grid_height;
+    // The taps summed along grid rows, one column per glow column, with each of the blur's
+    // weight profiles: four float textures drawn at once (made with the grid).
+    GLuint row_sums_framebuffer;
+    GLuint row_sums_colour[4];
 };
 
 extern RenderTargets render_targets;

@@ -13,3 +13,11 @@ target_link_libraries(export_test PRIVATE PNG::PNG PkgConfig::FFMPEG_READ vantor
 add_test(NAME release COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_check.sh ${CMAKE_SOURCE_DIR}
                                    ${CMAKE_BINARY_DIR})
 set_tests_properties(release PROPERTIES TIMEOUT 3600 RUN_SERIAL TRUE)
+
+# The blur's weight profiles in the shader are the ones their generator writes today.
+add_executable(blur_basis ${CMAKE_SOURCE_DIR}/shaders/blur_basis.cpp)
+add_test(NAME blur_basis_current
+         COMMAND ${CMAKE_COMMAND} -DGENERATOR=$<TARGET_FILE:blur_basis>
+                 -DCOMMITTED=${CMAKE_SOURCE_DIR}/shaders/post/blur_basis.glsl
+                 -DWRITTEN=${CMAKE_CURRENT_BINARY_DIR}/blur_basis.glsl
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/blur_basis_check.cmake)
