@@ -259,21 +259,25 @@ TEST_F(Passes, TargetsUseTheLegacyClampAndLinearFilters) {
 }
 
 TEST_F(Passes, FrameLoopCreatesAndAllocatesNothing) {
-    open(32, 18);
-    program_names[PROGRAM_SPHEREGRID_LIGHTS] = build(flat_scene);
-    // The driver compiles its own variants of each program lazily over the first frames,
-    // with allocations of its own; the loop is measured once it has settled.
-    for (int i = 0; i < 3; ++i) frame_draw(1.f);
-    GLuint before = 0, after = 0;
-    glGenTextures(1, &before);
-    counting = true;
-    for (int i = 0; i < 20; ++i) frame_draw(1.f + i * .1f);
-    counting = false;
-    glGenTextures(1, &after);
-    EXPECT_EQ(allocations.load(), 0);
-    // Names are handed out in order: none was taken in between.
-    EXPECT_EQ(after, before + 1);
-    GLuint framebuffer = 0;
-    gl.glGenFramebuffers(1, &framebuffer);
-    EXPECT_EQ(framebuffer, render_targets.glow_framebuffer + 1);
+    // The small size blurs directly; the larger one through the tap grid and row sums.
+    for (const auto& [width, height] : {std::pair{32, 18}, std::pair{320, 180}}) {
+        open(width, height);
+        ASSERT_EQ(render_targets.tap_grid_framebuffer != 0, width == 320);
+        program_names[PROGRAM_SPHEREGRID_LIGHTS] = build(flat_scene);
+        // The driver compiles its own variants of each program lazily over the first frames,
+        // with allocations of its own; the loop is measured once it has settled.
+        for (int i = 0; i < 3; ++i) frame_draw(1.f);
+        GLuint before = 0, after = 0;
+        glGenTextures(1, &before);
+        counting = true;
+        for (int i = 0; i < 20; ++i) frame_draw(1.f + i * .1f);
+        counting = false;
+        glGenTextures(1, &after);
+        EXPECT_EQ(allocations.load(), 0) << width;
+        // Names are handed out in order: none was taken in between.
+        EXPECT_EQ(after, before + 1) << width;
+        GLuint framebuffer = 0;
+        gl.glGenFramebuffers(1, &framebuffer);
+        EXPECT_EQ(framebuffer, render_targets.glow_framebuffer + 1) << width;
+    }
 }
