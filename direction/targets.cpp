@@ -2,6 +2,7 @@
 
 #include "direction/configured_size.h"
 #include "direction/timeline.h"
+#include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
 #include "gl/programs.h"
 
@@ -26,8 +27,7 @@ GLuint upload_atlas(const unsigned char* pixels) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     set_linear_filters();
     // The legacy clamp (not clamp-to-edge): samples past an edge mix in the transparent border.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    gl_wrap_clamp();
     return texture;
 }
 
@@ -38,8 +38,7 @@ GLuint new_colour_texture(GLsizei width, GLsizei height) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     set_linear_filters();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    gl_wrap_clamp();
     return texture;
 }
 
@@ -55,7 +54,7 @@ const GLenum row_sums_attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT
                                        GL_COLOR_ATTACHMENT3};
 
 // The rectangle covering the viewport; the fragment program of the pass shades it.
-void full_screen_rectangle() { glRects(-1, -1, 1, 1); }
+void full_screen_rectangle() { gl_draw_rectangle(); }
 
 // Grid points along one side: glow pixel g's taps reach 5 g + 6 * 50; five points a glow
 // pixel, and 300 for the reach of the last pixel's taps, which start 150 points before.
@@ -83,9 +82,9 @@ bool targets_init() {
     r.scene_colour = new_colour_texture(w, h);
     gl.glGenRenderbuffers(1, &r.scene_depth);
     gl.glBindRenderbuffer(GL_RENDERBUFFER, r.scene_depth);
-    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, w, h);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, gl_depth_format(), w, h);
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, r.scene_depth);
-    gl.glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, r.scene_colour, 0);
+    gl_attach_colour(GL_COLOR_ATTACHMENT0, r.scene_colour);
     gl.glDrawBuffers(1, colour_attachment0);
     if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
 
@@ -99,11 +98,10 @@ bool targets_init() {
         glBindTexture(GL_TEXTURE_2D, r.tap_grid_colour);
         // Half floats keep each tap to about 1/2000 of its value, well inside one 8-bit
         // step of the glow once 2601 taps are averaged.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16F, r.tap_grid_width, r.tap_grid_height, 0, GL_RGB,
-                     GL_FLOAT, nullptr);
+        gl_float_colour_storage(GL_RGB16F, r.tap_grid_width, r.tap_grid_height);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        gl.glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, r.tap_grid_colour, 0);
+        gl_attach_colour(GL_COLOR_ATTACHMENT0, r.tap_grid_colour);
         gl.glDrawBuffers(1, colour_attachment0);
 
         // Full floats: a row sum reaches about 7 and its share of the glow is multiplied up
@@ -115,14 +113,14 @@ bool targets_init() {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, w / 4, r.tap_grid_height, 0, GL_RGBA, GL_FLOAT, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            gl.glFramebufferTexture(GL_FRAMEBUFFER, row_sums_attachments[i], r.row_sums_colour[i], 0);
+            gl_attach_colour(row_sums_attachments[i], r.row_sums_colour[i]);
         }
         gl.glDrawBuffers(4, row_sums_attachments);
     }
 
     r.glow_framebuffer = new_framebuffer();
     r.glow_colour = new_colour_texture(w / 4, h / 4);
-    gl.glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, r.glow_colour, 0);
+    gl_attach_colour(GL_COLOR_ATTACHMENT0, r.glow_colour);
     gl.glDrawBuffers(1, colour_attachment0);
     return true;
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gl/gl_dialect.h"
+
 const char* const gl_entry_names[GL_ENTRY_POINT_COUNT] = {
     "glCreateShaderProgramv", "glUseProgram",      "glGetProgramiv",
     "glGetProgramInfoLog",    "glUniform1f",       "glUniform1i",
@@ -21,21 +23,12 @@ static_assert(sizeof(GlEntryPoints) == GL_ENTRY_POINT_COUNT * sizeof(void*));
 int gl_entry_points_load(GlLookup lookup) {
     auto* table = reinterpret_cast<unsigned char*>(&gl);
     for (int i = 0; i < GL_ENTRY_POINT_COUNT; ++i) {
+        if (!gl_entry_point_needed(gl_entry_names[i])) continue;
         void* address = lookup(gl_entry_names[i]);
         std::memcpy(table + i * sizeof(void*), &address, sizeof(void*));
         if (address == nullptr) return i;
     }
     return -1;
-}
-
-bool gl_context_suitable() {
-    // A context older than 3.0 knows none of these queries and leaves the zeros, which fail.
-    GLint major = 0, minor = 0, profile = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-    const bool version_ok = major > 4 || (major == 4 && minor >= 4);
-    return version_ok && (profile & GL_CONTEXT_CORE_PROFILE_BIT) == 0;
 }
 
 bool gl_renderer_is_software(const char* renderer) {

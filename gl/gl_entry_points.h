@@ -34,13 +34,9 @@ extern GlEntryPoints gl;
 using GlLookup = void* (*)(const char* name);
 
 // Looks the names up in order and stops at the first that yields null. Returns -1 when
-// all were found, otherwise the index of the missing one.
+// all were found, otherwise the index of the missing one. Names the dialect never calls
+// (gl_entry_point_needed) are not looked up and stay null.
 int gl_entry_points_load(GlLookup lookup);
-
-// True when the current context can run the show: OpenGL 4.4 or later, and not a core
-// profile (the rectangle call and the fixed-function vertex stage are needed). The lookup
-// alone cannot tell, since glX and EGL return an address for any name.
-bool gl_context_suitable();
 
 // True when the renderer string names a software rasteriser (Mesa's llvmpipe and softpipe,
 // SwiftShader, Windows' basic and GDI renderers), on which the show plays as a slideshow

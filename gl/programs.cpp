@@ -1,5 +1,6 @@
 #include "gl/programs.h"
 
+#include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
 
 const ProgramIndex program_build_order[PROGRAM_COUNT] = {
@@ -23,7 +24,7 @@ GLuint program_names[PROGRAM_COUNT];
 
 bool programs_build(const char* const sources[PROGRAM_COUNT], ProgramBuildFailure* failure) {
     for (ProgramIndex index : program_build_order) {
-        const GLuint program = gl.glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &sources[index]);
+        const GLuint program = gl_fragment_program(sources[index]);
         GLint linked = GL_FALSE;
         gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
         if (!linked) {

@@ -6,6 +6,7 @@
 #include "audio/clock.h"
 #include "audio/voice.h"
 #include "direction/targets.h"
+#include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
 #include "gl/programs.h"
 #include "host/command_line.h"
@@ -26,8 +27,7 @@ int load_entry_points() {
         return EXIT_GL_ENTRY;
     }
     if (!gl_context_suitable()) {
-        platform_message(nullptr, "OpenGL 4.4 compatibility profile required", "error",
-                         MessageIcon::warning);
+        platform_message(nullptr, GL_CONTEXT_REQUIREMENT, "error", MessageIcon::warning);
         return EXIT_GL_ENTRY;
     }
     return EXIT_OK;
@@ -50,27 +50,14 @@ void frame_draw(float t) {
     platform_present();
 }
 
-int run_show(const char* command_line) {
-    platform_catch_quit_signals();
+void show_begin(const char* command_line) {
     demo_window.instance = platform_instance();
     demo_window.full_screen = 0;
-
     const std::string command_line_text = command_line;
     configured_size = size_from_command_line(command_line_text.c_str());
+}
 
-    if (platform_ask_yes_no("Full screen?", "Vantorel by Kestrane")) demo_window.full_screen = 1;
-    // A quit signal while the prompt was up ends the run before anything opens.
-    if (platform_drain_messages()) return EXIT_OK;
-
-    if (!window_init(&demo_window)) {
-        window_close(&demo_window);
-        platform_message(nullptr, "window_init()!", "error", MessageIcon::warning);
-        return EXIT_WINDOW;
-    }
-
-    // From here the soundtrack plays and the demo time runs while start-up goes on.
-    soundtrack_start();
-
+int show_start_gl() {
     if (const int failed = load_entry_points(); failed != EXIT_OK) return failed;
     if (const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         gl_renderer_is_software(renderer)) {
@@ -86,17 +73,43 @@ int run_show(const char* command_line) {
         platform_message(nullptr, "GL Framebuffer", "error", MessageIcon::warning);
         return EXIT_FRAMEBUFFER;
     }
+    return EXIT_OK;
+}
 
-    bool quit = false;
-    do {
-        if (platform_drain_messages()) quit = true;
-        const float t = demo_time();
-        if (t > DEMO_END_TIME) quit = true;
-        frame_draw(t);
-        show_progress.frames_drawn += 1;
-        show_progress.last_demo_time = t;
-    } while (!quit);
+int show_start(bool full_screen) {
+    demo_window.full_screen = full_screen ? 1 : 0;
+    if (!window_init(&demo_window)) {
+        window_close(&demo_window);
+        platform_message(nullptr, "window_init()!", "error", MessageIcon::warning);
+        return EXIT_WINDOW;
+    }
 
-    window_close(&demo_window);
+    // From here the soundtrack plays and the demo time runs while start-up goes on.
+    soundtrack_start();
+    return show_start_gl();
+}
+
+bool show_frame() {
+    bool quit = platform_drain_messages();
+    const float t = demo_time();
+    if (t > DEMO_END_TIME) quit = true;
+    frame_draw(t);
+    show_progress.frames_drawn += 1;
+    show_progress.last_demo_time = t;
+    return !quit;
+}
+
+void show_end() { window_close(&demo_window); }
+
+int run_show(const char* command_line) {
+    platform_catch_quit_signals();
+    show_begin(command_line);
+    const bool full_screen = platform_ask_yes_no("Full screen?", "Vantorel by Kestrane");
+    // A quit signal while the prompt was up ends the run before anything opens.
+    if (platform_drain_messages()) return EXIT_OK;
+    if (const int failed = show_start(full_screen); failed != EXIT_OK) return failed;
+    while (show_frame()) {
+    }
+    show_end();
     return EXIT_OK;
 }

@@ -11,6 +11,25 @@ struct ShowProgress {
 
 extern ShowProgress show_progress;
 
+// The run in four steps, so that a platform without a blocking loop (the web) can drive
+// them from its own callbacks; run_show runs them in sequence on the desktops.
+//
+// show_begin: reads the configured size from the command-line text (the text after the
+// program's own name). show_start: the window (full screen or not), the soundtrack, the
+// entry points, the programs and the targets; returns the exit code of a failure (already
+// reported, the window already closed where the design closes it) or EXIT_OK.
+// show_frame: one pass of the frame loop (messages, demo time, the frame, the swap);
+// false once the run is to end. show_end: closes the window.
+void show_begin(const char* command_line);
+int show_start(bool full_screen);
+bool show_frame();
+void show_end();
+
+// The GL part of show_start, in a window whose context is current: entry points, programs,
+// targets. Reports a failure and returns its exit code, or EXIT_OK.
+int show_start_gl();
+
+// The whole run: begin, the full-screen prompt, start, frames until the end, end.
 // command_line is the text after the program's own name. Returns the process exit code.
 int run_show(const char* command_line);
 

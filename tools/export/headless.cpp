@@ -8,6 +8,7 @@
 
 #include "direction/configured_size.h"
 #include "direction/targets.h"
+#include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
 #include "gl/programs.h"
 #include "host/demo_window.h"
