@@ -141,14 +141,9 @@ std::vector<std::string> numbers_as_words(std::vector<std::string> words) {
     return words;
 }
 
-ParsedCommand parse_command(int argc, const char* const* argv) {
-    CLI::App app{"Renders the show's pictures, sound and figures without a window.", "vantorel-export"};
-    app.set_help_flag();  // our own, below: a stray word next to --help is still refused
-    bool top_help = false;
-    app.add_flag("-h,--help", top_help, "print this help and exit");
-    app.require_subcommand(0, 1);
-    app.footer("Exit codes: 0 done, 1 the work failed, 2 bad usage. Each command has --help.");
-
+// The parser with every command and option, built once: each parse starts by clearing
+// the last one's results.
+struct Parser {
     struct Bound {
         const CommandSpec* spec;
         CLI::App* app;
@@ -156,18 +151,46 @@ ParsedCommand parse_command(int argc, const char* const* argv) {
         std::vector<std::string> words;
         bool help = false;
     };
-    std::vector<Bound> bound(command_specs().size());
-    for (size_t c = 0; c < bound.size(); ++c) {
-        Bound& b = bound[c];
-        b.spec = &command_specs()[c];
-        b.app = app.add_subcommand(b.spec->name, b.spec->summary);
-        b.app->set_help_flag();
-        b.app->add_flag("-h,--help", b.help, "print this help and exit");
-        for (const OptionSpec& o : b.spec->options)
-            b.app->add_option(o.name, b.values[o.name], o.help)->type_name(o.value)->expected(1)->multi_option_policy(
-                CLI::MultiOptionPolicy::TakeLast);
-        if (b.spec->words != nullptr) b.app->add_option(b.spec->words, b.words, b.spec->words_help);
+    CLI::App app{"Renders the show's pictures, sound and figures without a window.", "vantorel-export"};
+    bool top_help = false;
+    std::vector<Bound> bound;
+
+    Parser() : bound(command_specs().size()) {
+        app.set_help_flag();  // our own, below: a stray word next to --help is still refused
+        app.add_flag("-h,--help", top_help, "print this help and exit");
+        app.require_subcommand(0, 1);
+        app.footer("Exit codes: 0 done, 1 the work failed, 2 bad usage. Each command has --help.");
+        for (size_t c = 0; c < bound.size(); ++c) {
+            Bound& b = bound[c];
+            b.spec = &command_specs()[c];
+            b.app = app.add_subcommand(b.spec->name, b.spec->summary);
+            b.app->set_help_flag();
+            b.app->add_flag("-h,--help", b.help, "print this help and exit");
+            for (const OptionSpec& o : b.spec->options)
+                b.app->add_option(o.name, b.values[o.name], o.help)
+                    ->type_name(o.value)
+                    ->expected(1)
+                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+            if (b.spec->words != nullptr) b.app->add_option(b.spec->words, b.words, b.spec->words_help);
+        }
     }
+
+    void clear() {
+        app.clear();
+        top_help = false;
+        for (Bound& b : bound) {
+            b.words.clear();
+            b.help = false;
+        }
+    }
+};
+
+ParsedCommand parse_command(int argc, const char* const* argv) {
+    static Parser parser;
+    parser.clear();
+    CLI::App& app = parser.app;
+    const bool& top_help = parser.top_help;
+    std::vector<Parser::Bound>& bound = parser.bound;
 
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty()) {
@@ -193,7 +216,7 @@ ParsedCommand parse_command(int argc, const char* const* argv) {
     ParsedCommand parsed;
     parsed.help = top_help;
     if (top_help) parsed.help_text = app.help();
-    for (Bound& b : bound) {
+    for (Parser::Bound& b : bound) {
         if (b.app->parsed() == 0) continue;
         parsed.spec = b.spec;
         parsed.help = b.help;
