@@ -110,12 +110,17 @@ bool targets_init() {
         glGenTextures(4, r.row_sums_colour);
         for (int i = 0; i < 4; ++i) {
             glBindTexture(GL_TEXTURE_2D, r.row_sums_colour[i]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, w / 4, r.tap_grid_height, 0, GL_RGBA, GL_FLOAT, nullptr);
+            gl_float_colour_storage(GL_RGBA32F, w / 4, r.tap_grid_height);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             gl_attach_colour(row_sums_attachments[i], r.row_sums_colour[i]);
         }
         gl.glDrawBuffers(4, row_sums_attachments);
+        // A driver that cannot draw into float colours still gets the glow, tapped directly.
+        const bool row_sums_complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, r.tap_grid_framebuffer);
+        if (!row_sums_complete || gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            r.tap_grid_framebuffer = 0;
     }
 
     r.glow_framebuffer = new_framebuffer();

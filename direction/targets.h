@@ -12,8 +12,8 @@ struct RenderTargets {
     GLuint glow_framebuffer;
     GLuint glow_colour;
     // The blur's tap grid: the soft-clipped scene where the taps fall, made only when both
-    // sides of the size are multiples of 4 and the frame is at least 320 x 180 (0
-    // otherwise: the blur then taps directly).
+    // sides of the size are multiples of 4 and the frame is at least 320 x 180, and the
+    // driver can draw into float colours (0 otherwise: the blur then taps directly).
     GLuint tap_grid_framebuffer;
     GLuint tap_grid_colour;
     GLsizei tap_grid_width, tap_grid_height;
