@@ -2,6 +2,7 @@
 # Builds the release archives into dist/:
 #   vantorel-VERSION-win64.zip            vantorel.exe, vantorel.nfo, vantorel.png
 #   vantorel-VERSION-linux-x86_64.tar.gz  vantorel, vantorel-export, the .nfo, the .png, README.md
+#   vantorel-VERSION-web.zip              the web build's page, scripts and WebAssembly
 # Usage: ./release.sh [VERSION]   (default: git describe --always --dirty)
 # The archives of one commit come out the same on every run: names sorted, every file
 # dated to the commit, owner 0, no gzip name or time, no zip extra fields.
@@ -9,6 +10,7 @@
 #   RELEASE_LINUX_BUILD      the Linux build folder (default build-release)
 #   RELEASE_NATIVE_TOOLS     the generators' native build (default: the Linux build)
 #   RELEASE_WINDOWS_BUILD    the cross-build folder (default build-windows)
+#   RELEASE_WEB_BUILD        the web build folder (default build-web)
 #   RELEASE_SCREENSHOT_SIZE  the screenshot's size (default 1280x720)
 #   RELEASE_DIST             where the archives go (default dist)
 set -euo pipefail
@@ -21,6 +23,7 @@ version=${1:-$(git describe --always --dirty)}
 linux_build=$(realpath -m "${RELEASE_LINUX_BUILD:-build-release}")
 native_tools=$(realpath -m "${RELEASE_NATIVE_TOOLS:-$linux_build}")
 windows_build=$(realpath -m "${RELEASE_WINDOWS_BUILD:-build-windows}")
+web_build=$(realpath -m "${RELEASE_WEB_BUILD:-build-web}")
 shot_size=${RELEASE_SCREENSHOT_SIZE:-1280x720}
 dist=$(realpath -m "${RELEASE_DIST:-dist}")
 stamp=$(git log -1 --format=%ct)
@@ -49,10 +52,11 @@ if ldd "$linux_build/bin/vantorel" | grep -E 'libstdc\+\+|libgcc_s'; then
 fi
 
 cmake/build-windows.sh "$native_tools" "$windows_build"
+cmake/build-web.sh "$native_tools" "$web_build"
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-mkdir "$stage/win64" "$stage/linux"
+mkdir "$stage/win64" "$stage/linux" "$stage/web"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     "$linux_build/bin/vantorel-export" frame --time "$shot_time" --size "$shot_size" -o "$stage/vantorel.png"
 
@@ -62,16 +66,21 @@ for folder in win64 linux; do
     install -m 0644 release/vantorel.nfo "$stage/vantorel.png" "$stage/$folder/"
 done
 install -m 0644 README.md "$stage/linux/README.md"
-find "$stage/win64" "$stage/linux" -exec touch -h -d "@$stamp" {} +
+install -m 0644 "$web_build/bin/index.html" "$web_build/bin/vantorel.js" "$web_build/bin/vantorel.wasm" \
+    "$web_build/bin/vantorel_composer.js" "$web_build/bin/vantorel_composer.wasm" "$stage/web/"
+find "$stage/win64" "$stage/linux" "$stage/web" -exec touch -h -d "@$stamp" {} +
 
 mkdir -p "$dist"
 zip_name="vantorel-$version-win64.zip"
 tar_name="vantorel-$version-linux-x86_64.tar.gz"
-rm -f "$dist/$zip_name" "$dist/$tar_name"
+web_name="vantorel-$version-web.zip"
+rm -f "$dist/$zip_name" "$dist/$tar_name" "$dist/$web_name"
 # zip stores local time: UTC, so the archive does not depend on the machine's zone.
 (cd "$stage/win64" && TZ=UTC zip -X -q "$stage/$zip_name" $(ls | LC_ALL=C sort))
+(cd "$stage/web" && TZ=UTC zip -X -q "$stage/$web_name" $(ls | LC_ALL=C sort))
 tar -C "$stage/linux" --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner \
     -cf - $(cd "$stage/linux" && ls | LC_ALL=C sort) | gzip -n -9 > "$stage/$tar_name"
-mv "$stage/$zip_name" "$stage/$tar_name" "$dist/"
+mv "$stage/$zip_name" "$stage/$tar_name" "$stage/$web_name" "$dist/"
 echo "$dist/$zip_name"
 echo "$dist/$tar_name"
+echo "$dist/$web_name"

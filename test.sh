@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the suites on Mesa's software renderer (with the
-# Windows cross-build's smoke test under Wine among them), then everything built again with
-# clang under AddressSanitizer and UndefinedBehaviorSanitizer: the unit suites, the show and
-# the exporter on real input, and the fuzz targets.
+# Windows cross-build's smoke test under Wine and the web build's checks in headless
+# Chromium among them), then everything built again with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer: the unit suites, the show and the exporter on real input, and
+# the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 source cmake/deps.sh
-need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
 
 cmake -S . -B build -G Ninja -DVANTOREL_TESTS=ON \
-    -DVANTOREL_WINDOWS_EXE="$PWD/build-windows/bin/vantorel.exe" >/dev/null
+    -DVANTOREL_WINDOWS_EXE="$PWD/build-windows/bin/vantorel.exe" \
+    -DVANTOREL_WEB_DIR="$PWD/build-web/bin" >/dev/null
 cmake --build build -j2
 echo "== Windows cross-build"
 cmake/build-windows.sh build build-windows
+echo "== web build"
+cmake/build-web.sh build build-web
 ctest --test-dir build -j2 --output-on-failure
 
 echo "== under the sanitizers"

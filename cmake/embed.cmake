@@ -2,11 +2,14 @@
 # C++ sees it as
 #   extern "C" const unsigned char SYMBOL[];      // the bytes, followed by one 0 byte
 #   extern "C" const unsigned char SYMBOL_end[];  // one past the last byte of the file
-# The trailing 0 lets a text file serve as a C string without a copy.
+# The trailing 0 lets a text file serve as a C string without a copy. The WebAssembly
+# assembler wants a section of its own for each block and the symbols' sizes.
 function(vantorel_embed target symbol file)
   set(asm ${CMAKE_CURRENT_BINARY_DIR}/embed_${symbol}.S)
   file(WRITE ${asm}.in
-"#if defined(_WIN32)
+"#if defined(__wasm__)
+    .section .rodata.${symbol},\"\",@
+#elif defined(_WIN32)
     .section .rdata,\"dr\"
 #else
     .section .rodata
@@ -18,6 +21,10 @@ ${symbol}:
     .incbin \"${file}\"
 ${symbol}_end:
     .byte 0
+#if defined(__wasm__)
+    .size ${symbol}, ${symbol}_end - ${symbol} + 1
+    .size ${symbol}_end, 1
+#endif
 #if defined(__ELF__)
     .section .note.GNU-stack,\"\",@progbits
 #endif

@@ -20,9 +20,10 @@ bool gl_entry_point_needed(const char* name);
 
 // A program of one complete fragment source (one text starting with its version line), or
 // the failed program, whose link status is false and whose log says why. Desktop:
-// glCreateShaderProgramv through the fixed-function vertex stage. Web: a vertex stage of
-// its own for the rectangle is linked in, and the samplers iChannelN are set to unit N by
-// calls, since GLSL ES 3.00 has no binding qualifier.
+// glCreateShaderProgramv through the fixed-function vertex stage. Web: the source is the
+// GLSL ES form (shaders/glsl_assembly.h); a vertex stage of its own for the rectangle is
+// linked in, and the uniform locations and sampler units that the desktop source declares
+// are set up by calls from the form's lists.
 GLuint gl_fragment_program(const char* source);
 
 // Draws the rectangle (-1, -1)-(1, 1) covering the viewport with the program in use.

@@ -1,6 +1,8 @@
 #include "shaders/glsl_assembly.h"
 
+#include <cctype>
 #include <fstream>
+#include <regex>
 #include <set>
 
 namespace {
@@ -57,5 +59,84 @@ bool glsl_assemble(const std::string& path, GlslAssembly* out) {
         out->error = path + " does not start with its version line";
         return false;
     }
+    return true;
+}
+
+namespace {
+
+bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Every call of the built-in texture() renamed; names that merely begin or end with
+// "texture" stay.
+std::string reads_through_legacy_clamp(const std::string& text) {
+    static const std::string name = "texture";
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const size_t after = at + name.size();
+        if (at > 0 && identifier_char(text[at - 1])) continue;
+        if (after < text.size() && identifier_char(text[after])) continue;
+        const size_t open = text.find_first_not_of(" \t", after);
+        if (open == std::string::npos || text[open] != '(') continue;
+        out.append(text, from, at - from);
+        out += "legacyClampTexture";
+        from = after;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+}  // namespace
+
+bool glsl_es_form(const std::string& text, const std::string& prelude, std::string* es_text,
+                  std::string* error) {
+    const size_t line_end = text.find('\n');
+    if (text.rfind("#version 4", 0) != 0 || line_end == std::string::npos) {
+        *error = "the source does not start with a desktop version line";
+        return false;
+    }
+    std::string body = text.substr(line_end + 1);
+
+    static const std::regex binding(
+        R"(layout\s*\(\s*binding\s*=\s*(\d+)\s*\)\s*(uniform\s+sampler2D\s+(\w+)))");
+    static const std::regex location(
+        R"(layout\s*\(\s*location\s*=\s*(\d+)\s*\)\s*(uniform\s+\w+\s+(\w+)))");
+    std::string unbound;
+    std::string units = "// sampler units:";
+    std::smatch m;
+    std::string::const_iterator from = body.cbegin();
+    while (std::regex_search(from, body.cend(), m, binding)) {
+        unbound.append(from, m[0].first);
+        unbound += m[2].str();
+        units += " " + m[3].str() + "=" + m[1].str();
+        from = m[0].second;
+    }
+    unbound.append(from, body.cend());
+
+    std::string unlocated;
+    std::string locations = "// uniform locations:";
+    from = unbound.cbegin();
+    while (std::regex_search(from, unbound.cend(), m, location)) {
+        unlocated.append(from, m[0].first);
+        unlocated += m[2].str();
+        locations += " " + m[3].str() + "=" + m[1].str();
+        from = m[0].second;
+    }
+    unlocated.append(from, unbound.cend());
+    unbound = unlocated;
+
+    // GLSL ES 3.00 has no line continuation: continued lines are joined, as the desktop
+    // preprocessor joins them before it reads the line.
+    std::string joined;
+    for (size_t at = 0; at < unbound.size(); ++at) {
+        if (unbound[at] == '\\' && at + 1 < unbound.size() && unbound[at + 1] == '\n') {
+            ++at;
+            continue;
+        }
+        joined += unbound[at];
+    }
+
+    *es_text = "#version 300 es\n" + locations + "\n" + units + "\n" + prelude +
+               reads_through_legacy_clamp(joined);
     return true;
 }

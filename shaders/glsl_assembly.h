@@ -16,3 +16,14 @@ struct GlslAssembly {
 // Expands path and everything it includes. The result must start with its version line.
 // Returns false (with error set) on an unreadable file, an include cycle or no version line.
 bool glsl_assemble(const std::string& path, GlslAssembly* out);
+
+// The GLSL ES 3.00 form of an assembled desktop source, for WebGL2, which has neither
+// uniform locations nor sampler bindings in the source: the version line becomes
+// "#version 300 es", then two comment lines, "// uniform locations: NAME=N ..." for each
+// `layout(location=N)` uniform and "// sampler units: NAME=N ..." for each
+// `layout(binding=N)` sampler (the qualifiers are dropped; the host sets both up by name
+// from these lines), then prelude (precisions and the legacy-clamp read). Every call of
+// texture() reads through legacyClampTexture(), which the prelude defines; continued
+// lines (a backslash at the end) are joined.
+bool glsl_es_form(const std::string& text, const std::string& prelude, std::string* es_text,
+                  std::string* error);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # release.sh end to end with a small screenshot; its Linux build in BUILD_DIR/release-linux
-# (built on the first run, then reused), the Windows side where release.sh keeps it.
+# and its web build in BUILD_DIR/release-web (built on the first run, then reused; the web
+# build's own folder is being tested beside it), the Windows side where release.sh keeps it.
 # Each archive holds exactly its files, the Linux programs bring SDL2 and the C++ runtime
 # with them, the .nfo is plain ASCII within 80 columns, and a second run gives
 # byte-identical archives.
@@ -21,6 +22,7 @@ check() {  # check MESSAGE COMMAND...: counts a failure when the command fails
 
 # The Linux build is the one a release run here makes; the Windows side is release.sh's own.
 export RELEASE_LINUX_BUILD="$2/release-linux"
+export RELEASE_WEB_BUILD="$2/release-web"
 export RELEASE_SCREENSHOT_SIZE=64x36
 for run in first second; do
     RELEASE_DIST="$scratch/$run" "$source_dir/release.sh" checkrun >"$scratch/$run.log" 2>&1 ||
@@ -28,6 +30,7 @@ for run in first second; do
 done
 zip_file="$scratch/first/vantorel-checkrun-win64.zip"
 tar_file="$scratch/first/vantorel-checkrun-linux-x86_64.tar.gz"
+web_file="$scratch/first/vantorel-checkrun-web.zip"
 
 check "zip contents: $(unzip -Z1 "$zip_file" | tr '\n' ' ')" \
     test "$(unzip -Z1 "$zip_file" | sort | tr '\n' ' ')" = "vantorel.exe vantorel.nfo vantorel.png "
@@ -35,10 +38,15 @@ check "tar contents: $(tar -tzf "$tar_file" | tr '\n' ' ')" \
     test "$(tar -tzf "$tar_file" | sort | tr '\n' ' ')" = "README.md vantorel vantorel-export vantorel.nfo vantorel.png "
 check "the archives of two runs differ" cmp -s "$zip_file" "$scratch/second/vantorel-checkrun-win64.zip"
 check "the archives of two runs differ" cmp -s "$tar_file" "$scratch/second/vantorel-checkrun-linux-x86_64.tar.gz"
+check "web zip contents: $(unzip -Z1 "$web_file" | tr '\n' ' ')" \
+    test "$(unzip -Z1 "$web_file" | sort | tr '\n' ' ')" = \
+    "index.html vantorel.js vantorel.wasm vantorel_composer.js vantorel_composer.wasm "
+check "the archives of two runs differ" cmp -s "$web_file" "$scratch/second/vantorel-checkrun-web.zip"
 
 mkdir "$scratch/linux" "$scratch/win64"
 tar -xzf "$tar_file" -C "$scratch/linux"
 unzip -q "$zip_file" -d "$scratch/win64"
+unzip -q "$web_file" -d "$scratch/web"
 # The show loads neither SDL2 nor the C++ runtime at all; the exporter asks for neither
 # itself (FFmpeg's libraries, which stay shared, may bring libstdc++ along).
 for program in vantorel vantorel-export; do
@@ -51,6 +59,10 @@ done
 check "vantorel loads the C++ runtime from the system" \
     bash -c "! ldd '$scratch/linux/vantorel' | grep -qE 'libstdc\+\+|libgcc_s'"
 check "vantorel.exe is not a Windows program" bash -c "file '$scratch/win64/vantorel.exe' | grep -q 'PE32+'"
+for wasm in vantorel.wasm vantorel_composer.wasm; do
+    check "$wasm is not WebAssembly" bash -c "file '$scratch/web/$wasm' | grep -q WebAssembly"
+done
+check "the page does not load the show's script" grep -q 'src="vantorel.js"' "$scratch/web/index.html"
 for folder in linux win64; do
     nfo="$scratch/$folder/vantorel.nfo"
     check "$folder: the .nfo holds more than plain ASCII" bash -c "! LC_ALL=C grep -q '[^ -~]' '$nfo'"

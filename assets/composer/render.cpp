@@ -192,6 +192,7 @@ std::vector<int16_t> render_soundtrack(const RenderOptions& options) {
     // Run on for the limiter's latency, so the last frames come out too.
     const int64_t end = SOUNDTRACK_LENGTH + limiter_latency(master.limiter);
     for (int64_t start = 0; start < end; start += BLOCK) {
+        if (options.progress != nullptr && start % (BLOCK * 2048) == 0) options.progress(start, end);
         const int frames = static_cast<int>(std::min<int64_t>(BLOCK, end - start));
         render_duck(duck, sequence.events[PART_KICK], duck_cursor, start, frames, b.duck);
         band_set_tone(band, PART_PAD, tone_at(sequence.ramps[PART_PAD], start, 0.0f));

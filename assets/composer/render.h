@@ -11,6 +11,9 @@ constexpr uint32_t ALL_PARTS = (1u << PART_COUNT) - 1;
 
 struct RenderOptions {
     uint32_t parts = ALL_PARTS;  // bit (1 << part) for each part that plays
+    // Called now and then with the frames rendered so far and the frames to render in all
+    // (a progress bar's figures); null for none.
+    void (*progress)(int64_t done, int64_t total) = nullptr;
 };
 
 // Left, right, left, ... for SOUNDTRACK_LENGTH frames. The same options give the same

@@ -49,7 +49,8 @@ inline float sine_of_phase(float x) { return sine_of_half_turn(x + 0.5f >= 1.0f 
 
 // 2^n, exactly, for the n whose power of two is a normal double: the exponent field
 // alone. Multiplying by it is exact, as std::ldexp is, without a library call.
-inline double pow2_int(int n) { return std::bit_cast<double>(static_cast<uint64_t>(n + 1023) << 52); }
+// (The compilers' builtin: Emscripten 3.1.6's library has no std::bit_cast.)
+inline double pow2_int(int n) { return __builtin_bit_cast(double, static_cast<uint64_t>(n + 1023) << 52); }
 
 // 2^x; relative error below 1e-7.
 inline double exp2_approx(double x) {

@@ -1,0 +1,118 @@
+// Entry points of the web build, called by the page (host/web/index.html): Play starts the
+// show with the page's size and full-screen choice, the browser's animation frames run it,
+// and its end (by itself or by Escape) hands the page back to its start view. With ?test
+// the page also draws single frames the way `vantorel-export frame` does.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "direction/configured_size.h"
+#include "direction/targets.h"
+#include "direction/timeline.h"
+#include "gl/gl_entry_points.h"
+#include "host/demo_window.h"
+#include "host/exit_codes.h"
+#include "host/show.h"
+
+namespace {
+
+// Tells the page that the show is over, with its exit code (0: ended or ended by the viewer).
+EM_JS(void, page_show_ended, (int code), {
+    if (Module.vantorelEnded) Module.vantorelEnded(code);
+});
+
+EM_BOOL animation_frame(double, void*) {
+    if (show_frame()) return EM_TRUE;
+    // The last frame was drawn; the loop stops with this callback's EM_FALSE.
+    show_end();
+    page_show_ended(EXIT_OK);
+    return EM_FALSE;
+}
+
+// The test view's GL, started for one size and kept while the size stays.
+bool test_started = false;
+std::vector<unsigned char> test_pixels;
+int test_width = 0, test_height = 0;
+
+}  // namespace
+
+int main() { return 0; }
+
+// size_text: the size as the show's command line gives it ("1280x720"). Called from the
+// Play click, so that the sound may start and full screen was granted by the page.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_play(const char* size_text, int full_screen) {
+    if (test_started) {
+        window_close(&demo_window);
+        test_started = false;
+    }
+    show_begin(size_text);
+    const int code = show_start(full_screen != 0);
+    if (code != EXIT_OK) {
+        page_show_ended(code);
+        return code;
+    }
+    emscripten_request_animation_frame_loop(animation_frame, nullptr);
+    return EXIT_OK;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double web_frames_drawn() {
+    return static_cast<double>(show_progress.frames_drawn);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE float web_last_demo_time() { return show_progress.last_demo_time; }
+
+// One still as `vantorel-export frame` draws it: target 0 the frame, 1 the scene target, 2
+// the glow target; scene_name empty for the timeline's scene and scene time, else a scene's
+// name with its scene time. Returns the RGBA pixels, top row first (their size from
+// web_test_frame_width and _height), or null when the scene is unknown or the GL start-up
+// failed (its message is shown).
+extern "C" EMSCRIPTEN_KEEPALIVE const unsigned char* web_test_frame(float t, int width, int height,
+                                                                    int target,
+                                                                    const char* scene_name,
+                                                                    float scene_time) {
+    int scene = -1;
+    for (int i = 0; i < SCENE_COUNT && scene_name[0] != '\0'; ++i)
+        if (std::strcmp(scene_name, scene_names[i]) == 0) scene = i;
+    if (scene_name[0] != '\0' && scene < 0) return nullptr;
+    if (test_started && (configured_size.width != width || configured_size.height != height)) {
+        window_close(&demo_window);
+        test_started = false;
+    }
+    if (!test_started) {
+        configured_size = ConfiguredSize{width, height};
+        if (!window_init(&demo_window) || show_start_gl() != EXIT_OK) return nullptr;
+        test_started = true;
+    }
+    const Scene chosen = scene >= 0 ? static_cast<Scene>(scene) : scene_index_for_time(t);
+    const float chosen_time = scene >= 0 ? scene_time : scene_time_offset(t) + t;
+    scene_pass(scene_program(chosen), chosen_time);
+    blur_pass();
+    composite_pass();
+    overlay_pass(t);
+
+    GLuint framebuffer = 0;
+    int w = configured_size.width, h = configured_size.height;
+    if (target == 1) framebuffer = render_targets.scene_framebuffer;
+    if (target == 2) {
+        framebuffer = render_targets.glow_framebuffer;
+        w /= 4;
+        h /= 4;
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const size_t stride = static_cast<size_t>(w) * 4;
+    std::vector<unsigned char> bottom_up(stride * static_cast<size_t>(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+    test_pixels.resize(bottom_up.size());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(bottom_up.data() + stride * static_cast<size_t>(h - 1 - y), stride,
+                    test_pixels.data() + stride * static_cast<size_t>(y));
+    test_width = w;
+    test_height = h;
+    return test_pixels.data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int web_test_frame_width() { return test_width; }
+extern "C" EMSCRIPTEN_KEEPALIVE int web_test_frame_height() { return test_height; }
