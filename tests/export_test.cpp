@@ -796,6 +796,16 @@ TEST(Export, TimelineLinesHoldOneNumberOrAreRefused) {
     const Exit broken = run(Launch({"timeline", "1\n2"}));
     EXPECT_EQ(broken.code, 2);
     EXPECT_EQ(lines(broken.err), 1u) << broken.err;
+    // Input without line breaks is refused once a line outgrows any time, not read on
+    // without end; a long line of blanks is refused as well.
+    Launch endless{{"timeline"}};
+    endless.in = "/dev/zero";
+    const Exit zeros = finish(start(endless), 20s);
+    EXPECT_FALSE(zeros.timed_out);
+    EXPECT_EQ(zeros.code, 2);
+    EXPECT_NE(zeros.err.find("longer than 4096 bytes"), std::string::npos) << zeros.err;
+    EXPECT_EQ(run("timeline", std::string(5000, ' ') + "\n1\n").code, 2);
+    EXPECT_EQ(run("timeline", std::string(4000, ' ') + "1\n").code, 0);
 }
 
 TEST(Export, StandardStreamFailuresAreErrors) {

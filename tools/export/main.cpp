@@ -149,26 +149,32 @@ void print_timeline_row(float t) {
 }
 
 // One time a line from standard input; blank lines are skipped.
+// The longest line `timeline` reads: a time never needs more, and input without line
+// breaks (a device, a binary file) would otherwise grow one line without end.
+constexpr size_t TIMELINE_LINE_MAX = 4096;
+
 void timeline_from_stdin() {
-    char* line = nullptr;
-    size_t capacity = 0;
-    for (;;) {
+    std::string text;
+    bool more = true;
+    while (more) {
+        text.clear();
+        int c = 0;
         errno = 0;
-        const ssize_t length = getline(&line, &capacity, stdin);
-        if (length < 0) break;
-        const std::string text(line, static_cast<size_t>(length));
+        while ((c = std::getc(stdin)) != EOF) {
+            text += static_cast<char>(c);
+            if (c == '\n') break;
+            if (text.size() > TIMELINE_LINE_MAX)
+                fail(EXIT_USAGE, "standard input: a line longer than " + std::to_string(TIMELINE_LINE_MAX) + " bytes");
+        }
+        more = c != EOF;
         if (text.find_first_not_of(" \t\r\n\v\f") == std::string::npos) continue;
         float t = 0;
-        if (!parse_time_text(text, &t)) {
-            std::free(line);
+        if (!parse_time_text(text, &t))
             fail(EXIT_USAGE, "bad time: " + shown_value(text.substr(0, text.find_last_not_of('\n') + 1)));
-        }
         print_timeline_row(t);
     }
     const int read_errno = errno;
-    const bool failed = std::ferror(stdin) != 0;
-    std::free(line);
-    if (failed)
+    if (std::ferror(stdin) != 0)
         fail(EXIT_FAILED, std::string("standard input: ") + std::strerror(read_errno != 0 ? read_errno : EIO));
 }
 
