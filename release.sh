@@ -66,8 +66,9 @@ for folder in win64 linux; do
     install -m 0644 release/vantorel.nfo "$stage/vantorel.png" "$stage/$folder/"
 done
 install -m 0644 README.md "$stage/linux/README.md"
-install -m 0644 "$web_build/bin/index.html" "$web_build/bin/vantorel.js" "$web_build/bin/vantorel.wasm" \
-    "$web_build/bin/vantorel_composer.js" "$web_build/bin/vantorel_composer.wasm" "$stage/web/"
+install -m 0644 "$web_build/bin/index.html" "$web_build/bin/atlases.rgba.gz" "$web_build/bin/vantorel.js" \
+    "$web_build/bin/vantorel.wasm" "$web_build/bin/vantorel_composer.js" "$web_build/bin/vantorel_composer.wasm" \
+    "$stage/web/"
 find "$stage/win64" "$stage/linux" "$stage/web" -exec touch -h -d "@$stamp" {} +
 
 mkdir -p "$dist"

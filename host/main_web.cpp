@@ -1,5 +1,5 @@
-// Entry points of the web build, called by the page (host/web/index.html): Play starts the
-// show with the page's size and full-screen choice, the browser's animation frames run it,
+// Entry points of the web build, called by the page (host/web/index.html): the atlases
+// handed over, Play starting the show with the page's size and full-screen choice, the browser's animation frames run it,
 // and its end (by itself or by Escape) hands the page back to its start view. With ?test
 // the page also draws single frames the way `vantorel-export frame` does.
 #include <emscripten/emscripten.h>
@@ -32,6 +32,10 @@ EM_BOOL animation_frame(double, void*) {
     return EM_FALSE;
 }
 
+// The two text atlases as the page unpacked them from atlases.rgba.gz: A, then B.
+constexpr size_t ATLAS_BYTES = 1024 * 1024 * 4;
+std::vector<unsigned char> atlas_bytes;
+
 // The test view's GL, started for one size and kept while the size stays.
 bool test_started = false;
 std::vector<unsigned char> test_pixels;
@@ -40,6 +44,18 @@ int test_width = 0, test_height = 0;
 }  // namespace
 
 int main() { return 0; }
+
+// Where the page puts the unpacked atlases (both, A first), before Play or a test frame.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* web_atlas_buffer() {
+    atlas_bytes.resize(2 * ATLAS_BYTES);
+    return atlas_bytes.data();
+}
+
+// The atlases are in place: the targets upload them from there.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_atlases_filled() {
+    atlas_a_pixels = atlas_bytes.data();
+    atlas_b_pixels = atlas_bytes.data() + ATLAS_BYTES;
+}
 
 // size_text: the size as the show's command line gives it ("1280x720"). Called from the
 // Play click, so that the sound may start and full screen was granted by the page.

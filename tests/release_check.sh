@@ -40,7 +40,7 @@ check "the archives of two runs differ" cmp -s "$zip_file" "$scratch/second/vant
 check "the archives of two runs differ" cmp -s "$tar_file" "$scratch/second/vantorel-checkrun-linux-x86_64.tar.gz"
 check "web zip contents: $(unzip -Z1 "$web_file" | tr '\n' ' ')" \
     test "$(unzip -Z1 "$web_file" | sort | tr '\n' ' ')" = \
-    "index.html vantorel.js vantorel.wasm vantorel_composer.js vantorel_composer.wasm "
+    "atlases.rgba.gz index.html vantorel.js vantorel.wasm vantorel_composer.js vantorel_composer.wasm "
 check "the archives of two runs differ" cmp -s "$web_file" "$scratch/second/vantorel-checkrun-web.zip"
 
 mkdir "$scratch/linux" "$scratch/win64"

@@ -294,6 +294,9 @@ async function checkShow(page) {
   await clickPlay(page);
   await waitFor(page, "window.vantorel.running() && window.vantorel.framesDrawn() > 0", 60);
   check(await page.evaluate("document.getElementById('start').hidden"), "Play hides the start view");
+  const drawn = await page.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]");
+  check(drawn[0] === SIZE.width && drawn[1] === SIZE.height,
+        `the canvas draws at the size of ?size=: ${drawn[0]}x${drawn[1]}`);
   check(await page.evaluate("window.vantorel.soundDriver()") === "webaudio", "the sound plays through Web Audio");
   await clockFollowsWallTime(page, "with sound");
   await pressEscape(page);
