@@ -306,15 +306,25 @@ async function checkShow(page) {
   check(await page.evaluate("window.vantorel.framesDrawn()") === frames,
         "Escape ends the show: the start view is back and no frame is drawn after it");
 
-  // Without Web Audio the show runs silent on the page's clock and says so.
-  await page.evaluate("window.AudioContext = function () { throw new Error('no sound here'); }; true");
-  await clickPlay(page);
-  await waitFor(page, "window.vantorel.running() && window.vantorel.framesDrawn() > " + frames, 60);
-  const notice = await page.evaluate("document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent");
-  check(/running silent/.test(notice), `without Web Audio the page says so: "${notice}"`);
-  await clockFollowsWallTime(page, "silent");
-  await pressEscape(page);
-  await waitFor(page, "!window.vantorel.running() && !document.getElementById('start').hidden", 30);
+  // Without sound the show runs silent on the page's clock and says so: when there is no
+  // Web Audio, and when its context never starts running.
+  await page.evaluate("window.RealAudioContext = window.AudioContext; true");
+  const silences = [
+    ["no Web Audio", "window.AudioContext = function () { throw new Error('no sound here'); }"],
+    ["the sound did not start", `window.AudioContext = class extends window.RealAudioContext {
+       get state() { return "suspended"; } }`],
+  ];
+  for (const [reason, setUp] of silences) {
+    const before = await page.evaluate("window.vantorel.framesDrawn()");
+    await page.evaluate(setUp + "; true");
+    await clickPlay(page);
+    await waitFor(page, "window.vantorel.running() && window.vantorel.framesDrawn() > " + before, 60);
+    await clockFollowsWallTime(page, `silent (${reason})`);
+    const notice = await page.evaluate("document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent");
+    check(notice.includes(reason) && notice.includes("running silent"), `the page says so: "${notice}"`);
+    await pressEscape(page);
+    await waitFor(page, "!window.vantorel.running() && !document.getElementById('start').hidden", 30);
+  }
 }
 
 const [what, webDir, native] = process.argv.slice(2);
