@@ -1,12 +1,19 @@
 # Shared by the X server tests: a private Xvfb display, and finding and typing into windows.
 # Sourced; sets DISPLAY and removes the display and $work on exit.
 work=$(mktemp -d)
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 320x180x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The server picks a free display number and writes it once it takes connections: a
+# number picked here could be taken, and a fixed wait too short on a loaded machine.
+Xvfb -displayfd 3 -screen 0 320x180x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+if ! [ -s "$work/display" ]; then
+    echo "Xvfb did not start within 30 s:"
+    cat "$work/xvfb.log"
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+xdpyinfo >/dev/null || { echo "no X server at $DISPLAY"; exit 1; }
 unset SDL_VIDEODRIVER
 
 # The id of the first window with this exact title, waiting up to 30 s (start-up is slow on a
