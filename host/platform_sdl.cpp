@@ -124,6 +124,27 @@ bool video_driver_wanted() {
     return asked != nullptr && std::strstr(asked, driver) != nullptr;
 }
 
+// SDL tries each driver once and, when opening the X display fails, falls back to its
+// offscreen driver without a word. On a loaded machine that was seen to fail once and work
+// at once when asked again; so with a display named and no driver asked for, X11 is asked
+// for by name a few more times before the show gives up.
+bool x11_started_on_retry() {
+    const char* display = std::getenv("DISPLAY");
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (display == nullptr || *display == '\0' || (asked != nullptr && *asked != '\0')) return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (started) return true;
+        SDL_Delay(100);
+    }
+    // Started again as at first, so that the message names the driver SDL fell back to.
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
 void set_viewport(int width, int height) {
     // The size as the low and high 16 bits of one 32-bit word, as window messages carry it.
     glViewport(0, 0, width & 0xFFFF, height & 0xFFFF);
@@ -174,7 +195,7 @@ void platform_message(void* owner, const char* text, const char* caption, Messag
 int window_init(DemoWindow* w) {
     // Stands where the window class is registered on Windows.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
-    if (!video_driver_wanted()) {
+    if (!video_driver_wanted() && !x11_started_on_retry()) {
         std::fprintf(stderr,
                      "vantorel: no display to show the window on (SDL fell back to its %s "
                      "driver); vantorel-export renders the show without one\n",
