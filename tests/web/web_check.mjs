@@ -205,10 +205,13 @@ async function checkFrames(page, exporter) {
       cases.push({time, target, ...SIZE, args: ["--target", target]});
   // From 320 x 180 up the blur goes through its half-float tap grid.
   cases.push({time: 62, target: "glow", width: 320, height: 180, args: ["--target", "glow"]});
+  // Each scene program through --scene, on the scene target: the later passes are those
+  // above, and in the frame a difference of 1 in the scene and 1 in the glow may add up
+  // to 2 (seen on 1 or 2 pixels in 2304).
   for (const [scene, sceneTime] of [["mandelbox_lights", 44], ["mandelbox_fly", 20],
                                     ["spheregrid_lights", 7.5], ["spherical_slicing_interleave", 31]])
-    cases.push({time: 80, target: "final", ...SIZE, scene, sceneTime,
-                args: ["--scene", scene, "--scene-time", String(sceneTime)]});
+    cases.push({time: 80, target: "scene", ...SIZE, scene, sceneTime,
+                args: ["--target", "scene", "--scene", scene, "--scene-time", String(sceneTime)]});
   for (const c of cases) {
     const png = join(folder, "frame.png");
     execFileSync(exporter, ["frame", "--time", String(c.time), "--size", `${c.width}x${c.height}`,
