@@ -328,6 +328,14 @@ async function checkShow(page) {
     await pressEscape(page);
     await waitFor(page, "!window.vantorel.running() && !document.getElementById('start').hidden", 30);
   }
+
+  // Without WebGL2 the show ends at once with the window's failure, shown on the start view.
+  await page.evaluate(`HTMLCanvasElement.prototype.getContext = function () { return null; }; true`);
+  await clickPlay(page);
+  await waitFor(page, "!window.vantorel.running() && !document.getElementById('start').hidden", 30);
+  const message = await page.evaluate("document.getElementById('message').textContent");
+  check(message.includes("window_init()!") && message.includes("exit code 2"),
+        `without WebGL2 the start view says: ${JSON.stringify(message)}`);
 }
 
 const [what, webDir, native] = process.argv.slice(2);
