@@ -124,25 +124,38 @@ bool video_driver_wanted() {
     return asked != nullptr && std::strstr(asked, driver) != nullptr;
 }
 
-// SDL tries each driver once and, when opening the X display fails, falls back to its
-// offscreen driver without a word. On a loaded machine that was seen to fail once and work
-// at once when asked again; so with a display named and no driver asked for, X11 is asked
-// for by name a few more times before the show gives up.
-bool x11_started_on_retry() {
+// A loaded X server may refuse a new client for a moment: connect() gives EAGAIN while its
+// queue of connections waiting to be accepted is full. With a display named, what needs a
+// connection is tried a few more times, 100 ms apart, before it counts as failed.
+constexpr int X_CONNECTION_TRIES = 4;
+
+template <typename Attempt>
+bool with_x_retries(Attempt attempt) {
     const char* display = std::getenv("DISPLAY");
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (display == nullptr || *display == '\0' || (asked != nullptr && *asked != '\0')) return false;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        if (started) return true;
+    for (int tries = 1;; ++tries) {
+        if (attempt()) return true;
+        if (tries == X_CONNECTION_TRIES || display == nullptr || *display == '\0' || quit_signal != 0) return false;
         SDL_Delay(100);
     }
-    // Started again as at first, so that the message names the driver SDL fell back to.
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    return false;
+}
+
+// SDL tries each driver once and, when the X display refuses it, falls back to its
+// offscreen driver without a word. Unless a driver is asked for, X11 is then asked for by
+// name.
+bool x11_started_on_retry() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked != nullptr && *asked != '\0') return false;
+    const bool started = with_x_retries([] {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        return ok;
+    });
+    // Otherwise started again as at first, so that the message names the driver SDL fell
+    // back to.
+    if (!started) SDL_InitSubSystem(SDL_INIT_VIDEO);
+    return started;
 }
 
 void set_viewport(int width, int height) {
@@ -176,7 +189,7 @@ bool platform_ask_yes_no(const char* text, const char* caption) {
     box.numbuttons = 2;
     box.buttons = buttons;
     int answer = 0;
-    if (SDL_ShowMessageBox(&box, &answer) != 0) {
+    if (!with_x_retries([&] { return SDL_ShowMessageBox(&box, &answer) == 0; })) {
         if (quit_signal == 0)
             std::fprintf(stderr, "vantorel: cannot show the prompt \"%s\" (%s); taking No\n", text,
                          SDL_GetError());
@@ -189,7 +202,7 @@ void platform_message(void* owner, const char* text, const char* caption, Messag
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
     const Uint32 flags = icon == MessageIcon::warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
-    SDL_ShowSimpleMessageBox(flags, caption, text, static_cast<SDL_Window*>(owner));
+    with_x_retries([&] { return SDL_ShowSimpleMessageBox(flags, caption, text, static_cast<SDL_Window*>(owner)) == 0; });
 }
 
 int window_init(DemoWindow* w) {
