@@ -129,12 +129,16 @@ bool video_driver_wanted() {
 // connection is tried a few more times, 100 ms apart, before it counts as failed.
 constexpr int X_CONNECTION_TRIES = 4;
 
+bool display_named() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
 template <typename Attempt>
 bool with_x_retries(Attempt attempt) {
-    const char* display = std::getenv("DISPLAY");
     for (int tries = 1;; ++tries) {
         if (attempt()) return true;
-        if (tries == X_CONNECTION_TRIES || display == nullptr || *display == '\0' || quit_signal != 0) return false;
+        if (tries == X_CONNECTION_TRIES || !display_named() || quit_signal != 0) return false;
         SDL_Delay(100);
     }
 }
@@ -143,8 +147,9 @@ bool with_x_retries(Attempt attempt) {
 // offscreen driver without a word. Unless a driver is asked for, X11 is then asked for by
 // name.
 bool x11_started_on_retry() {
+    // Without a display named, X11 would reach for a default one the user never chose.
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (asked != nullptr && *asked != '\0') return false;
+    if (!display_named() || (asked != nullptr && *asked != '\0')) return false;
     const bool started = with_x_retries([] {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

@@ -1,14 +1,27 @@
 # Shared by the X server tests: a private Xvfb display, and finding and typing into windows.
 # Sourced; sets DISPLAY and removes the display and $work on exit.
 work=$(mktemp -d)
-# The server picks a free display number and writes it once it takes connections: a
-# number picked here could be taken, and a fixed wait too short on a loaded machine.
-Xvfb -displayfd 3 -screen 0 320x180x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+# The server writes its display number once it takes connections: a fixed wait is too
+# short on a loaded machine. The number is picked here, away from :0, which a program told
+# of no display may still try; one already taken ends that server at once, and another
+# number is tried.
+xvfb_pid=""
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 20); do
+    : >"$work/display"
+    Xvfb ":$((90 + RANDOM % 400))" -displayfd 3 -screen 0 320x180x24 -nolisten tcp \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 300); do
+        [ -s "$work/display" ] && break
+        kill -0 $xvfb_pid 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] && break
+    kill $xvfb_pid 2>/dev/null
+done
 if ! [ -s "$work/display" ]; then
-    echo "Xvfb did not start within 30 s:"
+    echo "Xvfb did not start:"
     cat "$work/xvfb.log"
     exit 1
 fi
