@@ -114,22 +114,24 @@ struct Options {
     }
 };
 
-// A parser's message on one short line: control bytes become '?' and a long one is cut.
-std::string one_line(const std::string& message) {
-    constexpr size_t MESSAGE_MAX = 160;
-    std::string line;
-    for (size_t i = 0; i < message.size() && i < MESSAGE_MAX; ++i) {
-        const unsigned char c = static_cast<unsigned char>(message[i]);
-        line += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+// The text on one line however it was written (control bytes become '?'), cut short with
+// "..." after length_max bytes.
+std::string printable(const std::string& text, size_t length_max) {
+    std::string shown;
+    for (size_t i = 0; i < text.size() && i < length_max; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        shown += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
     }
-    return message.size() > MESSAGE_MAX ? line + "..." : line;
+    return text.size() > length_max ? shown + "..." : shown;
 }
+
+// A parser's message on one short line.
+std::string one_line(const std::string& message) { return printable(message, 160); }
 
 struct ParsedCommand {
     const CommandSpec* spec = nullptr;  // none when no command was given
     Options options;
-    bool help = false;
-    std::string help_text;
+    std::string help_text;  // what --help prints, when it was given
 };
 
 // A word of the shape -.5 is a number, which the parser would take for an option: it is
@@ -214,12 +216,10 @@ ParsedCommand parse_command(int argc, const char* const* argv) {
     }
 
     ParsedCommand parsed;
-    parsed.help = top_help;
     if (top_help) parsed.help_text = app.help();
     for (Parser::Bound& b : bound) {
         if (b.app->parsed() == 0) continue;
         parsed.spec = b.spec;
-        parsed.help = b.help;
         if (b.help) parsed.help_text = b.app->help();
         for (const OptionSpec& o : b.spec->options)
             if (b.app->get_option(o.name)->count() > 0) parsed.options.named[o.name] = b.values[o.name];
@@ -436,7 +436,7 @@ ExportRequest read_request(int argc, const char* const* argv, std::span<const ch
     for (int i = 1; i < argc; ++i)
         if (argv[i] == nullptr) refuse("an empty argument");
     const ParsedCommand parsed = parse_command(argc, argv);
-    if (parsed.help) {
+    if (!parsed.help_text.empty()) {
         request.command = Command::help;
         request.help = parsed.help_text;
         return request;
@@ -501,12 +501,4 @@ float frames_time(double from, double fps, long k) {
 
 bool parse_time_text(const std::string& text, float* value) { return parse_finite_text(text, value); }
 
-std::string shown_value(const std::string& text) {
-    std::string shown = "'";
-    for (size_t i = 0; i < text.size() && i < QUOTED_MAX; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        shown += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-    }
-    if (text.size() > QUOTED_MAX) shown += "...";
-    return shown + "'";
-}
+std::string shown_value(const std::string& text) { return "'" + printable(text, QUOTED_MAX) + "'"; }
