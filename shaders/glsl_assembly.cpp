@@ -86,6 +86,22 @@ std::string reads_through_legacy_clamp(const std::string& text) {
     return out;
 }
 
+// The text with every match of qualified dropped to its declaration (its second group),
+// and " NAME=N" (third group, first group) added to list for each.
+std::string without_qualifiers(const std::string& text, const std::regex& qualified, std::string* list) {
+    std::string out;
+    std::smatch m;
+    std::string::const_iterator from = text.cbegin();
+    while (std::regex_search(from, text.cend(), m, qualified)) {
+        out.append(from, m[0].first);
+        out += m[2].str();
+        *list += " " + m[3].str() + "=" + m[1].str();
+        from = m[0].second;
+    }
+    out.append(from, text.cend());
+    return out;
+}
+
 }  // namespace
 
 bool glsl_es_form(const std::string& text, const std::string& prelude, std::string* es_text,
@@ -101,29 +117,10 @@ bool glsl_es_form(const std::string& text, const std::string& prelude, std::stri
         R"(layout\s*\(\s*binding\s*=\s*(\d+)\s*\)\s*(uniform\s+sampler2D\s+(\w+)))");
     static const std::regex location(
         R"(layout\s*\(\s*location\s*=\s*(\d+)\s*\)\s*(uniform\s+\w+\s+(\w+)))");
-    std::string unbound;
     std::string units = "// sampler units:";
-    std::smatch m;
-    std::string::const_iterator from = body.cbegin();
-    while (std::regex_search(from, body.cend(), m, binding)) {
-        unbound.append(from, m[0].first);
-        unbound += m[2].str();
-        units += " " + m[3].str() + "=" + m[1].str();
-        from = m[0].second;
-    }
-    unbound.append(from, body.cend());
-
-    std::string unlocated;
     std::string locations = "// uniform locations:";
-    from = unbound.cbegin();
-    while (std::regex_search(from, unbound.cend(), m, location)) {
-        unlocated.append(from, m[0].first);
-        unlocated += m[2].str();
-        locations += " " + m[3].str() + "=" + m[1].str();
-        from = m[0].second;
-    }
-    unlocated.append(from, unbound.cend());
-    unbound = unlocated;
+    const std::string unbound_samplers = without_qualifiers(body, binding, &units);
+    const std::string unbound = without_qualifiers(unbound_samplers, location, &locations);
 
     // GLSL ES 3.00 has no line continuation: continued lines are joined, as the desktop
     // preprocessor joins them before it reads the line.
