@@ -15,9 +15,9 @@ const unsigned char* atlas_b_pixels = text_atlas_b;
 
 namespace {
 
-void set_linear_filters() {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+void set_filters(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
 }
 
 GLuint upload_atlas(const unsigned char* pixels) {
@@ -25,7 +25,7 @@ GLuint upload_atlas(const unsigned char* pixels) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    set_linear_filters();
+    set_filters(GL_LINEAR);
     // The legacy clamp (not clamp-to-edge): samples past an edge mix in the transparent border.
     gl_wrap_clamp();
     return texture;
@@ -37,7 +37,7 @@ GLuint new_colour_texture(GLsizei width, GLsizei height) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    set_linear_filters();
+    set_filters(GL_LINEAR);
     gl_wrap_clamp();
     return texture;
 }
@@ -50,8 +50,8 @@ GLuint new_framebuffer() {
 }
 
 const GLenum colour_attachment0[] = {GL_COLOR_ATTACHMENT0};
-const GLenum row_sums_attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
-                                       GL_COLOR_ATTACHMENT3};
+const GLenum row_sums_attachments[ROW_SUMS_TEXTURES] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
+                                                          GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3};
 
 // The rectangle covering the viewport; the fragment program of the pass shades it.
 void full_screen_rectangle() { gl_draw_rectangle(); }
@@ -99,23 +99,21 @@ bool targets_init() {
         // Half floats keep each tap to about 1/2000 of its value, well inside one 8-bit
         // step of the glow once 2601 taps are averaged.
         gl_float_colour_storage(GL_RGB16F, r.tap_grid_width, r.tap_grid_height);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        set_filters(GL_NEAREST);
         gl_attach_colour(GL_COLOR_ATTACHMENT0, r.tap_grid_colour);
         gl.glDrawBuffers(1, colour_attachment0);
 
         // Full floats: a row sum reaches about 7 and its share of the glow is multiplied up
         // again, which half floats would carry into the glow's last bit.
         r.row_sums_framebuffer = new_framebuffer();
-        glGenTextures(4, r.row_sums_colour);
-        for (int i = 0; i < 4; ++i) {
+        glGenTextures(ROW_SUMS_TEXTURES, r.row_sums_colour);
+        for (int i = 0; i < ROW_SUMS_TEXTURES; ++i) {
             glBindTexture(GL_TEXTURE_2D, r.row_sums_colour[i]);
             gl_float_colour_storage(GL_RGBA32F, w / 4, r.tap_grid_height);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            set_filters(GL_NEAREST);
             gl_attach_colour(row_sums_attachments[i], r.row_sums_colour[i]);
         }
-        gl.glDrawBuffers(4, row_sums_attachments);
+        gl.glDrawBuffers(ROW_SUMS_TEXTURES, row_sums_attachments);
         // A driver that cannot draw into float colours still gets the glow, tapped directly.
         const bool row_sums_complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         gl.glBindFramebuffer(GL_FRAMEBUFFER, r.tap_grid_framebuffer);
@@ -168,7 +166,7 @@ void blur_pass() {
         full_screen_rectangle();
 
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < ROW_SUMS_TEXTURES; ++i) {
             gl.glActiveTexture(GL_TEXTURE2 + i);
             glBindTexture(GL_TEXTURE_2D, r.row_sums_colour[i]);
         }

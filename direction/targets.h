@@ -3,6 +3,9 @@
 
 #include "gl/gl.h"
 
+// The blur's row sums: five weight profiles of three colours, packed into four RGBA textures.
+constexpr int ROW_SUMS_TEXTURES = 4;
+
 struct RenderTargets {
     GLuint atlas_a;
     GLuint atlas_b;
@@ -18,9 +21,9 @@ struct RenderTargets {
     GLuint tap_grid_colour;
     GLsizei tap_grid_width, tap_grid_height;
     // The taps summed along grid rows, one column per glow column, with each of the blur's
-    // weight profiles: four float textures drawn at once (made with the grid).
+    // weight profiles: float textures drawn at once (made with the grid).
     GLuint row_sums_framebuffer;
-    GLuint row_sums_colour[4];
+    GLuint row_sums_colour[ROW_SUMS_TEXTURES];
 };
 
 extern RenderTargets render_targets;

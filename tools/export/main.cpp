@@ -148,11 +148,11 @@ void print_timeline_row(float t) {
           fade_level(t));
 }
 
-// One time a line from standard input; blank lines are skipped.
 // The longest line `timeline` reads: a time never needs more, and input without line
 // breaks (a device, a binary file) would otherwise grow one line without end.
 constexpr size_t TIMELINE_LINE_MAX = 4096;
 
+// One time a line from standard input; blank lines are skipped.
 void timeline_from_stdin() {
     std::string text;
     bool more = true;
