@@ -1,5 +1,7 @@
 #include "direction/targets.h"
 
+#include <algorithm>
+
 #include "direction/configured_size.h"
 #include "direction/timeline.h"
 #include "gl/gl_dialect.h"
@@ -210,11 +212,37 @@ void overlay_pass(float t) {
     full_screen_rectangle();
 }
 
-void frame_passes(float t) {
-    // The scene time is formed in single precision.
-    const float scene_time = scene_time_offset(t) + t;
-    scene_pass(scene_for_time(t), scene_time);
+void frame_passes(float t) { still_passes(t, -1, 0.f); }
+
+void still_passes(float t, int scene, float scene_time) {
+    const Scene chosen = scene >= 0 ? static_cast<Scene>(scene) : scene_index_for_time(t);
+    // The timeline's scene time is formed in single precision.
+    const float chosen_time = scene >= 0 ? scene_time : scene_time_offset(t) + t;
+    scene_pass(scene_program(chosen), chosen_time);
     blur_pass();
     composite_pass();
     overlay_pass(t);
+}
+
+std::vector<unsigned char> read_target(Target target, int channels, int* width, int* height) {
+    GLuint framebuffer = 0;
+    *width = configured_size.width;
+    *height = configured_size.height;
+    if (target == Target::scene) framebuffer = render_targets.scene_framebuffer;
+    if (target == Target::glow) {
+        framebuffer = render_targets.glow_framebuffer;
+        *width /= 4;
+        *height /= 4;
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const size_t stride = static_cast<size_t>(*width) * static_cast<size_t>(channels);
+    std::vector<unsigned char> bottom_up(stride * static_cast<size_t>(*height));
+    glReadPixels(0, 0, *width, *height, channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
+    std::vector<unsigned char> top_down(bottom_up.size());
+    for (int y = 0; y < *height; ++y)
+        std::copy_n(bottom_up.data() + stride * static_cast<size_t>(*height - 1 - y), stride,
+                    top_down.data() + stride * static_cast<size_t>(y));
+    return top_down;
 }

@@ -1,6 +1,8 @@
 // The textures and framebuffers of the show, and the four passes of every frame.
 #pragma once
 
+#include <vector>
+
 #include "gl/gl.h"
 
 // The blur's row sums: five weight profiles of three colours, packed into four RGBA textures.
@@ -45,3 +47,14 @@ void overlay_pass(float t);
 
 // The four passes for demo time t, without presenting.
 void frame_passes(float t);
+
+// The four passes of one still at demo time t, as frame_passes draws them, but with scene
+// (when not negative) drawn at scene_time in place of the timeline's scene and its time.
+void still_passes(float t, int scene, float scene_time);
+
+// Which picture of the last passes a tool reads back: the frame, or one of the targets.
+enum class Target { final_frame, scene, glow };
+
+// The pixels of that picture, top row first, with 3 (RGB) or 4 (RGBA) channels a pixel;
+// width and height are set to its size.
+std::vector<unsigned char> read_target(Target target, int channels, int* width, int* height);

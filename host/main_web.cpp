@@ -5,14 +5,12 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "direction/configured_size.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
-#include "gl/gl_entry_points.h"
 #include "host/demo_window.h"
 #include "host/exit_codes.h"
 #include "host/show.h"
@@ -101,32 +99,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const unsigned char* web_test_frame(float t, int
         if (!window_init(&demo_window) || show_start_gl() != EXIT_OK) return nullptr;
         test_started = true;
     }
-    const Scene chosen = scene >= 0 ? static_cast<Scene>(scene) : scene_index_for_time(t);
-    const float chosen_time = scene >= 0 ? scene_time : scene_time_offset(t) + t;
-    scene_pass(scene_program(chosen), chosen_time);
-    blur_pass();
-    composite_pass();
-    overlay_pass(t);
-
-    GLuint framebuffer = 0;
-    int w = configured_size.width, h = configured_size.height;
-    if (target == 1) framebuffer = render_targets.scene_framebuffer;
-    if (target == 2) {
-        framebuffer = render_targets.glow_framebuffer;
-        w /= 4;
-        h /= 4;
-    }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    const size_t stride = static_cast<size_t>(w) * 4;
-    std::vector<unsigned char> bottom_up(stride * static_cast<size_t>(h));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-    test_pixels.resize(bottom_up.size());
-    for (int y = 0; y < h; ++y)
-        std::copy_n(bottom_up.data() + stride * static_cast<size_t>(h - 1 - y), stride,
-                    test_pixels.data() + stride * static_cast<size_t>(y));
-    test_width = w;
-    test_height = h;
+    still_passes(t, scene, scene_time);
+    test_pixels = read_target(static_cast<Target>(target), 4, &test_width, &test_height);
     return test_pixels.data();
 }
 

@@ -63,26 +63,3 @@ bool headless_start(int width, int height, StartupTimes* times, std::string* err
     times->targets_ms = ms_since(start);
     return true;
 }
-
-std::vector<unsigned char> read_target(Target target, int* width, int* height) {
-    GLuint framebuffer = 0;
-    *width = configured_size.width;
-    *height = configured_size.height;
-    if (target == Target::scene) framebuffer = render_targets.scene_framebuffer;
-    if (target == Target::glow) {
-        framebuffer = render_targets.glow_framebuffer;
-        *width /= 4;
-        *height /= 4;
-    }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    const size_t stride = static_cast<size_t>(*width) * 3;
-    std::vector<unsigned char> bottom_up(stride * static_cast<size_t>(*height));
-    glReadPixels(0, 0, *width, *height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
-    std::vector<unsigned char> top_down(bottom_up.size());
-    for (int y = 0; y < *height; ++y)
-        std::copy_n(bottom_up.data() + stride * static_cast<size_t>(*height - 1 - y), stride,
-                    top_down.data() + stride * static_cast<size_t>(y));
-    return top_down;
-}

@@ -2,9 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
-
-enum class Target { final_frame, scene, glow };
 
 struct StartupTimes {
     double window_ms = 0, entry_points_ms = 0, programs_ms = 0, targets_ms = 0;
@@ -13,6 +10,3 @@ struct StartupTimes {
 // Opens an offscreen window of the given size and runs the show's GL start-up (entry
 // points, programs, targets). On failure sets error and returns false.
 bool headless_start(int width, int height, StartupTimes* times, std::string* error);
-
-// Pixels of the target after the last passes, top row first, RGB.
-std::vector<unsigned char> read_target(Target target, int* width, int* height);

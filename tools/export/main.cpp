@@ -62,17 +62,11 @@ void save_png(const std::string& path, const std::vector<unsigned char>& pixels,
 }
 
 void command_frame(const ExportRequest& request) {
-    const float t = request.time;
-    const Scene scene = request.scene >= 0 ? static_cast<Scene>(request.scene) : scene_index_for_time(t);
-    const float scene_time = request.scene >= 0 ? request.scene_time : scene_time_offset(t) + t;
     StartupTimes times;
     start_renderer(request.width, request.height, &times);
-    scene_pass(scene_program(scene), scene_time);
-    blur_pass();
-    composite_pass();
-    overlay_pass(t);
+    still_passes(request.time, request.scene, request.scene_time);
     int w = 0, h = 0;
-    const std::vector<unsigned char> pixels = read_target(request.target, &w, &h);
+    const std::vector<unsigned char> pixels = read_target(request.target, 3, &w, &h);
     save_png(request.output, pixels, w, h, 3);
 }
 
@@ -104,7 +98,7 @@ void command_frames(const ExportRequest& request) {
     for (long i = 0; i < total; ++i) {
         frame_passes(frames_time(request.from, request.fps, i));
         int w = 0, h = 0;
-        const std::vector<unsigned char> pixels = read_target(Target::final_frame, &w, &h);
+        const std::vector<unsigned char> pixels = read_target(Target::final_frame, 3, &w, &h);
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%05ld.png", i);
         save_png(dir + name, pixels, w, h, 3);
@@ -133,7 +127,7 @@ void command_video(const ExportRequest& request) {
     for (long i = 0; i < clip.frames; ++i) {
         frame_passes(frames_time(request.from, request.fps, i));
         int w = 0, h = 0;
-        const std::vector<unsigned char> pixels = read_target(Target::final_frame, &w, &h);
+        const std::vector<unsigned char> pixels = read_target(Target::final_frame, 3, &w, &h);
         if (!video_add_frame(&file, pixels.data(), &error)) fail(EXIT_FAILED, error);
         progress(i + 1, clip.frames, start);
     }

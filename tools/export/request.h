@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/headless.h"
+#include "direction/targets.h"
 #include "tools/export/shader_ab.h"
 
 enum class Command { usage, help, frame, frames, video, timeline, audio, atlas, bench, clock, ab };

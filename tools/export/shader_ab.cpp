@@ -95,7 +95,7 @@ struct Tally {
 
 std::vector<unsigned char> pixels_of(Target target) {
     int w = 0, h = 0;
-    return read_target(target, &w, &h);
+    return read_target(target, 3, &w, &h);
 }
 
 }  // namespace
