@@ -58,6 +58,14 @@ const GLenum row_sums_attachments[ROW_SUMS_TEXTURES] = {GL_COLOR_ATTACHMENT0, GL
 // The rectangle covering the viewport; the fragment program of the pass shades it.
 void full_screen_rectangle() { gl_draw_rectangle(); }
 
+// Leaves units first to first + count - 1 without a texture, unit 0 active.
+void unbind_textures(int first, int count) {
+    for (int unit = first + count - 1; unit >= first; --unit) {
+        gl.glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
 // Grid points along one side: glow pixel g's taps reach 5 g + 6 * 50; five points a glow
 // pixel, and 300 for the reach of the last pixel's taps, which start 150 points before.
 GLsizei tap_grid_side(GLsizei glow_side) { return 5 * glow_side - 5 + 6 * 50 + 1; }
@@ -130,6 +138,10 @@ bool targets_init() {
     return true;
 }
 
+// Each pass binds the textures it reads and the framebuffer it draws into, and a pass that
+// reads a texture which some framebuffer renders into unbinds it after its last draw. No
+// draw then renders into a texture that its program could sample: WebGL refuses such a
+// draw as a feedback loop, and desktop GL leaves its result undefined.
 void scene_pass(GLuint program, float scene_time) {
     const int w = configured_size.width;
     const int h = configured_size.height;
@@ -179,6 +191,8 @@ void blur_pass() {
     // The viewport stays at the full size; only the glow target's own area is drawn.
     gl.glBindFramebuffer(GL_FRAMEBUFFER, r.glow_framebuffer);
     full_screen_rectangle();
+    // The grid and the row sums are drawn into again by the next frame's blur.
+    if (r.tap_grid_framebuffer != 0) unbind_textures(1, 1 + ROW_SUMS_TEXTURES);
 }
 
 void composite_pass() {
@@ -193,6 +207,8 @@ void composite_pass() {
                    static_cast<float>(configured_size.height), 0.f);
     glDisable(GL_BLEND);
     full_screen_rectangle();
+    // The scene and the glow are drawn into by the next frame's first two passes.
+    unbind_textures(0, 2);
 }
 
 void overlay_pass(float t) {
