@@ -90,13 +90,15 @@ int show_start(bool full_screen) {
 }
 
 bool show_frame() {
-    bool quit = platform_drain_messages();
-    const float t = demo_time();
-    if (t > DEMO_END_TIME) quit = true;
+    const bool quit = platform_drain_messages();
+    return show_frame_at(demo_time()) && !quit;
+}
+
+bool show_frame_at(float t) {
     frame_draw(t);
     show_progress.frames_drawn += 1;
     show_progress.last_demo_time = t;
-    return !quit;
+    return t <= DEMO_END_TIME;
 }
 
 void show_end() { window_close(&demo_window); }

@@ -25,6 +25,10 @@ int show_start(bool full_screen);
 bool show_frame();
 void show_end();
 
+// The frame of show_frame at demo time t, without the messages: the frame, the swap, the
+// progress. False when t is past the end. For checks that feed the frame loop their own times.
+bool show_frame_at(float t);
+
 // The GL part of show_start, in a window whose context is current: entry points, programs,
 // targets. Reports a failure and returns its exit code, or EXIT_OK.
 int show_start_gl();

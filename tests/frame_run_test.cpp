@@ -1,0 +1,218 @@
+// The show as it is watched: many consecutive frames in one context, drawn by the frame
+// loop's own function with demo times from a list, each compared with the exporter's still
+// at that time (a fresh process and context per still), while every draw is checked for GL
+// errors, high-severity driver messages and rendering feedback loops.
+//
+// Runs on whatever GL driver the environment picks (the exporter it starts inherits it);
+// VANTOREL_TEST_RENDERER, when set, must appear in the renderer string, so that a run meant
+// for one driver cannot silently test another. With VANTOREL_TEST_REFERENCE_ENV set, the
+// DriverComparison cases also draw each still under that environment (a reference driver)
+// and compare the two.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "direction/configured_size.h"
+#include "direction/targets.h"
+#include "gl/gl_entry_points.h"
+#include "host/exit_codes.h"
+#include "host/show.h"
+#include "tests/gl_state_check.h"
+#include "tests/gl_test_context.h"
+
+namespace {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;  // top row first
+};
+
+Image read_png(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    Image out;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) return {};
+    return out;
+}
+
+// "NAME=VALUE NAME=VALUE ..." applied to the current environment (an empty value unsets).
+void apply_environment(const std::string& settings) {
+    std::istringstream words(settings);
+    std::string word;
+    while (words >> word) {
+        const size_t equals = word.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string name = word.substr(0, equals), value = word.substr(equals + 1);
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
+// `vantorel-export frame` at demo time t, in a child process with the given environment
+// changes; an empty picture when it failed (its stderr shows in the test's output).
+Image exporter_still(float t, int width, int height, const char* target, const std::string& environment = "") {
+    char path[] = "/tmp/vantorel-frame-run-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return {};
+    close(fd);
+    char time_text[32], size_text[32];
+    std::snprintf(time_text, sizeof time_text, "%.9g", t);
+    std::snprintf(size_text, sizeof size_text, "%dx%d", width, height);
+    const pid_t child = fork();
+    if (child == 0) {
+        apply_environment(environment);
+        execl(VANTOREL_EXPORT, VANTOREL_EXPORT, "frame", "--time", time_text, "--size", size_text, "--target",
+              target, "-o", path, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Image image;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) image = read_png(path);
+    unlink(path);
+    return image;
+}
+
+struct Agreement {
+    double share = 0;  // of pixels whose every channel is within 1/255
+    int largest = 0;   // the largest channel difference, in 1/255
+};
+
+Agreement compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    Agreement result;
+    if (a.size() != b.size() || a.empty()) return result;
+    size_t agreeing = 0;
+    for (size_t i = 0; i < a.size(); i += 3) {
+        int worst = 0;
+        for (size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs(a[i + k] - b[i + k]));
+        if (worst <= 1) ++agreeing;
+        result.largest = std::max(result.largest, worst);
+    }
+    result.share = static_cast<double>(agreeing) / static_cast<double>(a.size() / 3);
+    return result;
+}
+
+class FrameRun : public ::testing::Test {
+protected:
+    // The show's context and start-up at this size, then the checks on every draw.
+    void start(int width, int height) {
+        std::string error;
+        ASSERT_TRUE(open_test_gl_context(width, height, &error)) << error;
+        ASSERT_EQ(show_start_gl(), EXIT_OK);
+        gl_state_check_start();
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::printf("renderer: %s (%s)\n", renderer,
+                    gl_state_check_has_debug_output() ? "debug output" : "glGetError");
+        if (const char* expected = std::getenv("VANTOREL_TEST_RENDERER")) {
+            ASSERT_NE(std::string(renderer).find(expected), std::string::npos) << "asked for " << expected;
+        }
+    }
+
+    // Frames at these demo times one after another, each against the exporter's still; the
+    // glow target too where asked.
+    void run(int width, int height, const std::vector<float>& times, bool glow) {
+        start(width, height);
+        ASSERT_FALSE(HasFatalFailure());
+        for (float t : times) {
+            ASSERT_TRUE(show_frame_at(t));
+            int w = 0, h = 0;
+            const std::vector<unsigned char> frame = read_target(Target::final_frame, 3, &w, &h);
+            const std::vector<unsigned char> glow_pixels = glow ? read_target(Target::glow, 3, &w, &h)
+                                                                : std::vector<unsigned char>{};
+            const Image still = exporter_still(t, width, height, "final");
+            ASSERT_FALSE(still.rgb.empty()) << "the exporter drew no still at " << t;
+            const Agreement a = compare(frame, still.rgb);
+            std::printf("%dx%d frame at %g: %.2f%% within 1/255 of the still (largest %d/255)\n", width,
+                        height, t, a.share * 100, a.largest);
+            EXPECT_EQ(a.largest, 0) << width << "x" << height << " frame at " << t;
+            if (glow) {
+                const Image glow_still = exporter_still(t, width, height, "glow");
+                const Agreement g = compare(glow_pixels, glow_still.rgb);
+                std::printf("%dx%d glow at %g: %.2f%% within 1/255 of the still (largest %d/255)\n", width,
+                            height, t, g.share * 100, g.largest);
+                EXPECT_EQ(g.largest, 0) << width << "x" << height << " glow at " << t;
+            }
+        }
+        for (const std::string& finding : gl_state_findings()) ADD_FAILURE() << finding;
+    }
+};
+
+// Below 320 x 180 the blur taps directly.
+TEST_F(FrameRun, DirectTapsEqualTheStills) {
+    run(64, 36, {3.5f, 45.f, 62.f, 90.3f, 101.3f, 140.2f, 188.f}, false);
+}
+
+// From 320 x 180 (multiples of 4) through the tap grid and the row sums, which the next
+// frame draws into again.
+TEST_F(FrameRun, RowSumsEqualTheStills) { run(320, 180, {62.f, 90.3f, 140.2f}, true); }
+
+// The size the web page and the release screenshot use; a few frames.
+TEST_F(FrameRun, DefaultWebSizeEqualsTheStills) { run(1280, 720, {62.f, 90.3f}, false); }
+
+// The check itself: a GL error and a feedback loop made on purpose are both reported.
+TEST_F(FrameRun, StateCheckSeesErrorsAndFeedbackLoops) {
+    start(64, 36);
+    ASSERT_FALSE(HasFatalFailure());
+    glEnable(0x7fff);  // no such capability
+    show_frame_at(62.f);
+    ASSERT_FALSE(gl_state_findings().empty());
+    gl_state_check_start();
+    // The glow texture on the blur's own unit while the blur draws into it.
+    const char* sampling = R"(#version 440
+out vec4 fragColor;
+layout(binding=1) uniform sampler2D iChannel1;
+void main() { fragColor = texture(iChannel1, vec2(.5)); }
+)";
+    std::string log;
+    const GLuint program = build_test_program(sampling, &log);
+    ASSERT_NE(program, 0u) << log;
+    gl.glUseProgram(program);
+    gl.glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, render_targets.glow_colour);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, render_targets.glow_framebuffer);
+    glRects(-1, -1, 1, 1);
+    ASSERT_EQ(gl_state_findings().size(), 1u);
+    EXPECT_NE(gl_state_findings()[0].find("feedback loop"), std::string::npos) << gl_state_findings()[0];
+}
+
+// The exporter's stills on this driver against the reference driver's.
+TEST(DriverComparison, StillsAgreeWithTheReference) {
+    const char* reference = std::getenv("VANTOREL_TEST_REFERENCE_ENV");
+    if (reference == nullptr) GTEST_SKIP() << "no reference driver named";
+    struct Case {
+        float t;
+        int width, height;
+        const char* target;
+    };
+    const Case cases[] = {
+        {3.5f, 64, 36, "scene"},   {45.f, 64, 36, "scene"},   {90.3f, 64, 36, "scene"},
+        {140.2f, 64, 36, "scene"}, {62.f, 64, 36, "glow"},    {62.f, 64, 36, "final"},
+        {140.2f, 64, 36, "final"}, {62.f, 320, 180, "glow"},  {188.f, 64, 36, "final"},
+    };
+    for (const Case& c : cases) {
+        const Image ours = exporter_still(c.t, c.width, c.height, c.target);
+        const Image theirs = exporter_still(c.t, c.width, c.height, c.target, reference);
+        ASSERT_FALSE(ours.rgb.empty() || theirs.rgb.empty()) << c.target << " at " << c.t;
+        const Agreement a = compare(ours.rgb, theirs.rgb);
+        std::printf("%dx%d %s at %g: %.2f%% within 1/255 of the reference (largest %d/255)\n", c.width,
+                    c.height, c.target, c.t, a.share * 100, a.largest);
+        EXPECT_GE(a.share, .999) << c.width << "x" << c.height << " " << c.target << " at " << c.t;
+    }
+}
+
+}  // namespace
