@@ -12,18 +12,19 @@ add_test(NAME glslang
                  ${CMAKE_SOURCE_DIR}/shaders ${VANTOREL_ASSEMBLED_SHADERS_DIR})
 
 # The same checks on softpipe (which needs its version raised to take the show's programs)
-# and on zink over lavapipe (reached through GLX on a private Xvfb: it offers no EGL
-# device), at small sizes: both draw far slower than llvmpipe.
-set(llvmpipe_env "GALLIUM_DRIVER=llvmpipe MESA_GL_VERSION_OVERRIDE= MESA_GLSL_VERSION_OVERRIDE= MESA_LOADER_DRIVER_OVERRIDE= LIBGL_KOPPER_DISABLE= SDL_VIDEODRIVER=offscreen DISPLAY=")
-set(driver_cases "FrameRun.DirectTaps*:FrameRun.StateCheck*:DriverComparison.*")
+# and on zink over lavapipe (which zink takes only when software drawing is asked for), at
+# small sizes: both draw far slower than llvmpipe.
+set(llvmpipe_env "GALLIUM_DRIVER=llvmpipe MESA_GL_VERSION_OVERRIDE= MESA_GLSL_VERSION_OVERRIDE= LIBGL_ALWAYS_SOFTWARE=")
+set(driver_cases "FrameRun.DirectTaps*:FrameRun.RowSumsWithAStandIn*:FrameRun.StateCheck*:DriverComparison.*")
+# softpipe has no JIT: a 320 x 180 frame of the show takes it minutes, so it runs the
+# tiny sizes and the row sums with a stand-in scene only.
+set(softpipe_cases "FrameRun.DirectTapsAtATinySize*:FrameRun.RowSumsWithAStandIn*:FrameRun.StateCheck*:DriverComparison.Stills*")
 add_test(NAME drivers.softpipe
          COMMAND env GALLIUM_DRIVER=softpipe MESA_GL_VERSION_OVERRIDE=4.4COMPAT MESA_GLSL_VERSION_OVERRIDE=440
                  VANTOREL_TEST_RENDERER=softpipe "VANTOREL_TEST_REFERENCE_ENV=${llvmpipe_env}"
-                 $<TARGET_FILE:frame_run_test> --gtest_filter=${driver_cases})
+                 $<TARGET_FILE:frame_run_test> --gtest_filter=${softpipe_cases})
 add_test(NAME drivers.zink
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/with_xvfb.sh
-                 env MESA_LOADER_DRIVER_OVERRIDE=zink LIBGL_KOPPER_DISABLE=true VANTOREL_TEST_RENDERER=zink
+         COMMAND env GALLIUM_DRIVER=zink LIBGL_ALWAYS_SOFTWARE=1 VANTOREL_TEST_RENDERER=zink
                  "VANTOREL_TEST_REFERENCE_ENV=${llvmpipe_env}"
                  $<TARGET_FILE:frame_run_test> --gtest_filter=${driver_cases})
 set_tests_properties(drivers.softpipe drivers.zink PROPERTIES TIMEOUT 1200 LABELS drivers)
-set_tests_properties(drivers.zink PROPERTIES RESOURCE_LOCK x_server)

@@ -15,6 +15,14 @@ namespace {
 bool watching = false;
 bool debug_output = false;
 std::vector<std::string> findings;
+// The draw being made (program and framebuffer), named in what the driver says during it.
+std::string current_draw = "outside a draw";
+
+// Looked up again for every context: a new context may come with the GL library loaded anew.
+PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC get_attachment;
+PFNGLGETACTIVEUNIFORMPROC get_active_uniform;
+PFNGLGETUNIFORMLOCATIONPROC get_location;
+PFNGLGETUNIFORMIVPROC get_uniform;
 
 void note(const std::string& line) {
     // A fault repeats every frame; the first few say enough.
@@ -30,7 +38,7 @@ void GLAPIENTRY on_debug_message(GLenum, GLenum type, GLuint, GLenum severity, G
                                  const GLchar* message, const void*) {
     if (!watching) return;
     if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH)
-        note(std::string("driver: ") + message);
+        note(std::string("driver, ") + current_draw + ": " + message);
 }
 
 // Textures attached to the draw framebuffer (none for the window's own).
@@ -39,8 +47,6 @@ std::vector<GLuint> attached_textures() {
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     if (framebuffer == 0) return names;
-    static const auto get_attachment =
-        lookup<PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC>("glGetFramebufferAttachmentParameteriv");
     GLint colour_attachments = 0;
     glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &colour_attachments);
     std::vector<GLenum> points{GL_DEPTH_ATTACHMENT};
@@ -60,9 +66,6 @@ std::vector<GLuint> attached_textures() {
 void check_feedback_loop() {
     const std::vector<GLuint> attached = attached_textures();
     if (attached.empty()) return;
-    static const auto get_active_uniform = lookup<PFNGLGETACTIVEUNIFORMPROC>("glGetActiveUniform");
-    static const auto get_location = lookup<PFNGLGETUNIFORMLOCATIONPROC>("glGetUniformLocation");
-    static const auto get_uniform = lookup<PFNGLGETUNIFORMIVPROC>("glGetUniformiv");
     GLint program = 0, uniforms = 0, active_unit = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active_unit);
@@ -102,17 +105,26 @@ void check_error(const char* when) {
 // error flag after it.
 extern "C" void GLAPIENTRY glRects(GLshort x1, GLshort y1, GLshort x2, GLshort y2) {
     using Rects = void(GLAPIENTRY*)(GLshort, GLshort, GLshort, GLshort);
-    static const auto real = reinterpret_cast<Rects>(dlsym(RTLD_NEXT, "glRects"));
+    const auto real = reinterpret_cast<Rects>(dlsym(RTLD_NEXT, "glRects"));
     if (watching) {
         check_error("before a draw");
         check_feedback_loop();
+        GLint program = 0, framebuffer = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        current_draw = "drawing program " + std::to_string(program) + " into framebuffer " + std::to_string(framebuffer);
     }
     real(x1, y1, x2, y2);
-    if (watching) check_error("after a draw");
+    if (watching) check_error(("after " + current_draw).c_str());
+    current_draw = "outside a draw";
 }
 
 void gl_state_check_start() {
     findings.clear();
+    get_attachment = lookup<PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC>("glGetFramebufferAttachmentParameteriv");
+    get_active_uniform = lookup<PFNGLGETACTIVEUNIFORMPROC>("glGetActiveUniform");
+    get_location = lookup<PFNGLGETUNIFORMLOCATIONPROC>("glGetUniformLocation");
+    get_uniform = lookup<PFNGLGETUNIFORMIVPROC>("glGetUniformiv");
     const auto callback = lookup<PFNGLDEBUGMESSAGECALLBACKPROC>("glDebugMessageCallback");
     debug_output = callback != nullptr;
     if (debug_output) {

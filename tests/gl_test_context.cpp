@@ -19,7 +19,7 @@ bool open_test_gl_context(int width, int height, std::string* error) {
         demo_window = DemoWindow{};
         open = false;
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     configured_size = ConfiguredSize{width, height};
     if (!window_init(&demo_window)) {
         *error = "window_init failed";

@@ -9,7 +9,7 @@ xvfb_pid=""
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 20); do
     : >"$work/display"
-    Xvfb ":$((90 + RANDOM % 400))" -displayfd 3 -screen 0 "${XVFB_SCREEN:-320x180x24}" -nolisten tcp \
+    Xvfb ":$((90 + RANDOM % 400))" -displayfd 3 -screen 0 320x180x24 -nolisten tcp \
         3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 300); do

@@ -23,9 +23,7 @@ double ms_since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 bool headless_start(int width, int height, StartupTimes* times, std::string* error) {
-    // Offscreen unless the caller names another video driver: on an X server (x11) the
-    // exporter reaches GL drivers that offer no EGL device, such as zink.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     configured_size = ConfiguredSize{width, height};
     demo_window.full_screen = 0;
 
