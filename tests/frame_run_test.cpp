@@ -214,8 +214,9 @@ void main() {
     for (const std::string& finding : gl_state_findings()) ADD_FAILURE() << finding;
 }
 
-// The size the web page and the release screenshot use; a few frames.
-TEST_F(FrameRun, DefaultWebSizeEqualsTheStills) { run(1280, 720, {62.f, 90.3f}, false); }
+// The size the web page and the release screenshot use: two frames of the scene that
+// draws fastest, a bar apart, the second after the blur has run once.
+TEST_F(FrameRun, DefaultWebSizeEqualsTheStills) { run(1280, 720, {45.f, 46.7142857f}, false); }
 
 // The check itself: a GL error and a feedback loop made on purpose are both reported.
 TEST_F(FrameRun, StateCheckSeesErrorsAndFeedbackLoops) {
