@@ -1,6 +1,7 @@
 #include "audio/clock.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "audio/soundtrack.h"
 #include "audio/voice.h"
@@ -22,8 +23,17 @@ uint64_t frames_in_ns(int64_t ns) {
     return n / 1000000000u * SOUNDTRACK_RATE + n % 1000000000u * SOUNDTRACK_RATE / 1000000000u;
 }
 
-uint64_t frames_played_estimate(uint64_t handed, uint64_t buffer, int64_t since_ns, uint64_t floor) {
-    const uint64_t base = handed > buffer ? handed - buffer : 0;
-    const uint64_t played = base + std::min(frames_in_ns(since_ns), handed - base);
+int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+uint64_t frames_played_estimate(uint64_t reported, uint64_t behind, uint64_t step, int64_t since_ns,
+                                uint64_t floor) {
+    const uint64_t heard = reported > behind ? reported - behind : 0;
+    // The most that can have been heard before the next report: one step on, in 64 bits.
+    const uint64_t ahead = std::min(step - std::min(step, behind - std::min(behind, reported)), UINT64_MAX - heard);
+    const uint64_t played = heard + std::min(frames_in_ns(since_ns), ahead);
     return std::max(played, floor);
 }
