@@ -29,11 +29,20 @@ int64_t steady_now_ns() {
         .count();
 }
 
-uint64_t frames_played_estimate(uint64_t reported, uint64_t behind, uint64_t step, int64_t since_ns,
-                                uint64_t floor) {
+uint64_t frames_played_estimate(uint64_t reported, uint64_t behind, uint64_t step, int64_t since_ns) {
     const uint64_t heard = reported > behind ? reported - behind : 0;
     // The most that can have been heard before the next report: one step on, in 64 bits.
     const uint64_t ahead = std::min(step - std::min(step, behind - std::min(behind, reported)), UINT64_MAX - heard);
-    const uint64_t played = heard + std::min(frames_in_ns(since_ns), ahead);
-    return std::max(played, floor);
+    return heard + std::min(frames_in_ns(since_ns), ahead);
+}
+
+uint64_t frames_played_smooth(uint64_t previous, int64_t elapsed_ns, uint64_t estimate, uint64_t most) {
+    const uint64_t nominal = frames_in_ns(elapsed_ns);
+    const auto on = [previous](uint64_t frames) {
+        return frames > UINT64_MAX - previous ? UINT64_MAX : previous + frames;
+    };
+    const uint64_t slowest = on(nominal - nominal / 10);
+    const uint64_t fastest = on(nominal + std::min(nominal / 10, UINT64_MAX - nominal));
+    const uint64_t smooth = std::clamp(estimate, slowest, fastest);
+    return std::max(previous, std::min(smooth, most));
 }

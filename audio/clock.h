@@ -21,6 +21,12 @@ int64_t steady_now_ns();
 // over, a mixing pass done): the frames heard since_ns after a report of `reported` frames,
 // of which the last `behind` were not yet heard then (still queued for the device). The
 // count goes on at the soundtrack's rate from that report, never more than `step` (one
-// update) past the position it gave, and never below floor (the count returned before).
-uint64_t frames_played_estimate(uint64_t reported, uint64_t behind, uint64_t step, int64_t since_ns,
-                                uint64_t floor);
+// update) past the position it gave; with since_ns INT64_MAX, that most it can be.
+uint64_t frames_played_estimate(uint64_t reported, uint64_t behind, uint64_t step, int64_t since_ns);
+
+// One read of a voice's smooth clock: the count moves from the one returned before
+// (`previous`, elapsed_ns ago) at the soundtrack's rate, give or take a tenth, toward
+// `estimate`, never past `most` (one update past the last report) and never backwards.
+// The audio system's updates come with some jitter (an early callback puts the estimate
+// ahead by what it was early); the picture follows their average instead of each jump.
+uint64_t frames_played_smooth(uint64_t previous, int64_t elapsed_ns, uint64_t estimate, uint64_t most);

@@ -3,7 +3,8 @@
 // handed less what is not yet heard at that moment: the buffer just filled and, on
 // PulseAudio, the server's own latency; between two callbacks the count goes on at the
 // soundtrack's rate from the last one, so successive video frames see the time move
-// smoothly instead of in whole device buffers.
+// smoothly instead of in whole device buffers, and the callbacks' jitter is smoothed
+// out (frames_played_smooth).
 #include <SDL.h>
 
 #include <algorithm>
@@ -26,7 +27,8 @@ std::atomic<int64_t> handed_at_ns{0};
 uint64_t device_buffer_frames = 0;
 uint64_t unheard_frames = 0;  // handed over but not yet heard, at a callback
 bool using_fallback = false;
-uint64_t last_reported = 0;  // main thread only: the count never goes back
+uint64_t last_reported = 0;  // main thread only: the count returned last, and when
+int64_t last_read_ns = 0;
 
 // Frames that the audio driver holds between what SDL hands it and what is heard. SDL's
 // PulseAudio output asks the server for an overall latency (stream buffer and sink
@@ -92,15 +94,20 @@ void soundtrack_start() {
     }
     device_buffer_frames = want.samples;
     unheard_frames = device_buffer_frames + driver_latency_frames(SDL_GetCurrentAudioDriver(), device_buffer_frames);
+    last_read_ns = steady_now_ns();
     SDL_PauseAudioDevice(device, 0);
 }
 
 uint64_t soundtrack_frames_played() {
     if (using_fallback) return fallback_clock_frames();
     const Handed handed = read_handed();
-    const int64_t since = handed.at_ns != 0 ? steady_now_ns() - handed.at_ns : 0;
-    last_reported =
-        frames_played_estimate(handed.frames, unheard_frames, device_buffer_frames, since, last_reported);
+    const int64_t now = steady_now_ns();
+    const int64_t since = handed.at_ns != 0 ? now - handed.at_ns : 0;
+    const uint64_t estimate =
+        frames_played_estimate(handed.frames, unheard_frames, device_buffer_frames, since);
+    const uint64_t most = frames_played_estimate(handed.frames, unheard_frames, device_buffer_frames, INT64_MAX);
+    last_reported = frames_played_smooth(last_reported, now - last_read_ns, estimate, most);
+    last_read_ns = now;
     return last_reported;
 }
 
