@@ -23,6 +23,11 @@ uint64_t frames_in_ns(int64_t ns) {
     return n / 1000000000u * SOUNDTRACK_RATE + n % 1000000000u * SOUNDTRACK_RATE / 1000000000u;
 }
 
+namespace {
+// How long the smooth clock takes to close the gap to the estimate.
+constexpr int64_t SMOOTHING_NS = 100000000;
+}  // namespace
+
 int64_t steady_now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -37,12 +42,12 @@ uint64_t frames_played_estimate(uint64_t reported, uint64_t behind, uint64_t ste
 }
 
 uint64_t frames_played_smooth(uint64_t previous, int64_t elapsed_ns, uint64_t estimate, uint64_t most) {
-    const uint64_t nominal = frames_in_ns(elapsed_ns);
-    const auto on = [previous](uint64_t frames) {
-        return frames > UINT64_MAX - previous ? UINT64_MAX : previous + frames;
-    };
-    const uint64_t slowest = on(nominal - nominal / 10);
-    const uint64_t fastest = on(nominal + std::min(nominal / 10, UINT64_MAX - nominal));
-    const uint64_t smooth = std::clamp(estimate, slowest, fastest);
-    return std::max(previous, std::min(smooth, most));
+    if (elapsed_ns <= 0) return previous;
+    // On at the soundtrack's rate, then a share of the way to the estimate: the whole way
+    // once SMOOTHING_NS have passed, so a steady difference of pace costs a steady lag.
+    const double on_pace = static_cast<double>(previous) + static_cast<double>(frames_in_ns(elapsed_ns));
+    const double share = std::min(1.0, static_cast<double>(elapsed_ns) / static_cast<double>(SMOOTHING_NS));
+    const double aimed = on_pace + (static_cast<double>(estimate) - on_pace) * share;
+    if (aimed >= static_cast<double>(most)) return std::max(previous, most);
+    return std::max(previous, static_cast<uint64_t>(std::max(aimed, 0.0)));
 }

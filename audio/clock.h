@@ -24,9 +24,11 @@ int64_t steady_now_ns();
 // update) past the position it gave; with since_ns INT64_MAX, that most it can be.
 uint64_t frames_played_estimate(uint64_t reported, uint64_t behind, uint64_t step, int64_t since_ns);
 
-// One read of a voice's smooth clock: the count moves from the one returned before
-// (`previous`, elapsed_ns ago) at the soundtrack's rate, give or take a tenth, toward
-// `estimate`, never past `most` (one update past the last report) and never backwards.
-// The audio system's updates come with some jitter (an early callback puts the estimate
-// ahead by what it was early); the picture follows their average instead of each jump.
+// One read of a voice's smooth clock: from the count returned before (`previous`,
+// elapsed_ns ago), on at the soundtrack's rate and a share of the way toward `estimate`
+// (elapsed_ns over 100 ms, the whole way after that), never past `most` (one update past
+// the last report) and never backwards. The audio system's updates come with jitter (an
+// early callback puts the estimate ahead by what it was early, a late one behind); the
+// picture follows their average pace instead of each jump, with no steady offset when
+// the sound keeps the soundtrack's rate.
 uint64_t frames_played_smooth(uint64_t previous, int64_t elapsed_ns, uint64_t estimate, uint64_t most);

@@ -69,20 +69,21 @@ TEST(PlayedEstimate, AdvancesFromTheLastReportWithinOneStep) {
             << c.reported << " reported, " << c.behind << " behind, " << c.step << " step, " << c.since_ns << " ns";
 }
 
-TEST(PlayedSmooth, FollowsTheEstimateAtMostATenthOffPaceNeverBackNorPastTheMost) {
+TEST(PlayedSmooth, ClosesOnTheEstimateAtItsPaceNeverBackNorPastTheMost) {
     struct Case {
         uint64_t previous;
         int64_t elapsed_ns;
         uint64_t estimate, most, expected;
     };
     const Case cases[] = {
-        {1000, 10000000, 1441, 5000, 1441},      // on pace: the estimate itself
-        {1000, 10000000, 1500, 5000, 1000 + 441 + 44},  // an early update: a tenth faster
-        {1000, 10000000, 1300, 5000, 1000 + 441 - 44},  // a late one: a tenth slower
-        {1000, 10000000, 1500, 1400, 1400},      // never past one update beyond the last report
-        {1000, 10000000, 500, 900, 1000},        // never backwards, even below the most
-        {1000, 0, 3000, 5000, 1000},             // no time, no move
-        {0, 1000000000, 0, 0, 0},                // nothing reported yet: stands at the start
+        {1000, 10000000, 1441, 5000, 1441},       // on pace: the estimate itself
+        {1000, 10000000, 1541, 5000, 1451},       // an early update: a tenth of the way (10 ms of 100)
+        {1000, 10000000, 1341, 5000, 1431},       // a late one: likewise
+        {1000, 200000000, 9000, 50000, 9000},     // 100 ms or more on: the estimate itself
+        {1000, 10000000, 1500, 1400, 1400},       // never past one update beyond the last report
+        {1000, 10000000, 500, 900, 1000},         // never backwards, even below the most
+        {1000, 0, 3000, 5000, 1000},              // no time, no move
+        {0, 1000000000, 0, 0, 0},                 // nothing reported yet: stands at the start
         {UINT64_MAX - 10, INT64_MAX, UINT64_MAX, UINT64_MAX, UINT64_MAX},  // no 64-bit overflow
     };
     for (const Case& c : cases)

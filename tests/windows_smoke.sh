@@ -6,6 +6,10 @@
 #      ends the run with exit code 0; the XAudio2 voice played (no fallback line).
 #      The voice, told of a critical error as the engine would tell it, hands over to the
 #      system clock without a jump (voice_failover_check.exe, beside the show).
+#      The clock probe of `vantorel-export clock`, over the XAudio2 voice (clock_probe.exe,
+#      beside the show): once started, no step backwards and no jump of a whole mixing
+#      pass. Wine's null ALSA output takes the sound about 1.5 times as fast as it plays,
+#      so advanced_s is not compared with wall_s here.
 #   2. A size whose scene target cannot be completed (0x0) closes the window, shows the
 #      "error" box and, once it is dismissed, ends with the framebuffer exit code 5. Wine's
 #      XAudio2 is switched off here, so the fallback clock announces itself on stderr.
@@ -167,6 +171,17 @@ check="$(dirname "$exe")/voice_failover_check.exe"
 "$wine" "$check" >"$work/failover.out" 2>"$work/failover.err" || { cat "$work/failover.out"; fail "the voice failover check failed"; }
 cat "$work/failover.out"
 [ "$(grep -c 'the sound device failed' "$work/failover.err")" -eq 1 ] || fail "the failover was not said once on stderr"
+
+echo "run 1c: the clock probe over the XAudio2 voice"
+probe="$(dirname "$exe")/clock_probe.exe"
+[ -f "$probe" ] || fail "no clock_probe.exe beside the show"
+"$wine" "$probe" 3 >"$work/probe.out" 2>"$work/probe.err" || fail "the clock probe failed"
+cat "$work/probe.out"
+probe_value() { awk -v k="$1" '$1 == k { print $2 }' "$work/probe.out"; }
+[ "$(probe_value driver)" = xaudio2 ] || fail "the clock probe did not play through XAudio2"
+[ "$(probe_value backward_steps)" = 0 ] || fail "the demo time went backwards"
+# A pass is 10 ms (Wine's engine moves three at once); the bound leaves room for a loaded machine.
+awk -v j="$(probe_value largest_jump_ms)" 'BEGIN { exit !(j < 8) }' || fail "the demo time jumped by a mixing pass or more"
 
 echo "run 2: a size whose scene target cannot be completed, without XAudio2"
 export WINEDLLOVERRIDES="$base_overrides;xaudio2_9=d"
