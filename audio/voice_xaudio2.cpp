@@ -59,17 +59,26 @@ uint64_t pass_frames = SOUNDTRACK_RATE / 100;
 std::atomic<HRESULT> critical_error{S_OK};
 
 // The engine's passes, counted as they start and end, and the time the last one ended: a
-// SamplesPlayed read while no pass ran belongs to the pass that ended then.
+// SamplesPlayed read while no pass ran belongs to the pass that ended then. Passes that
+// follow each other at once (Wine's engine runs three every 30 ms) make one update.
 std::atomic<uint32_t> passes_started{0};
 std::atomic<uint32_t> passes_ended{0};
 std::atomic<int64_t> pass_end_ns{0};
+std::atomic<uint32_t> passes_in_update{1};
+constexpr int64_t SAME_UPDATE_NS = 2000000;  // a pass that starts this soon after the last one ended
+int64_t engine_last_end_ns = 0;               // the engine's thread only
+uint32_t engine_update_passes = 0;
 
 struct EngineWatch final : IXAudio2EngineCallback {
     void STDMETHODCALLTYPE OnProcessingPassStart() override {
         passes_started.fetch_add(1, std::memory_order_acq_rel);
+        const bool same_update = engine_last_end_ns != 0 && steady_now_ns() - engine_last_end_ns < SAME_UPDATE_NS;
+        engine_update_passes = same_update ? engine_update_passes + 1 : 1;
     }
     void STDMETHODCALLTYPE OnProcessingPassEnd() override {
-        pass_end_ns.store(steady_now_ns(), std::memory_order_relaxed);
+        engine_last_end_ns = steady_now_ns();
+        passes_in_update.store(engine_update_passes, std::memory_order_relaxed);
+        pass_end_ns.store(engine_last_end_ns, std::memory_order_relaxed);
         passes_ended.fetch_add(1, std::memory_order_release);
     }
     void STDMETHODCALLTYPE OnCriticalError(HRESULT error) override { voice_critical_error(error); }
@@ -92,8 +101,8 @@ PassState read_pass_state() {
         XAUDIO2_VOICE_STATE state = {};
         source_voice->GetState(&state, 0);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (started == ended && passes_started.load(std::memory_order_relaxed) == started && at != 0)
-            return {state.SamplesPlayed, ended, at};
+        if (started == ended && passes_started.load(std::memory_order_relaxed) == started)
+            return {state.SamplesPlayed, ended, at};  // at is 0 before the first pass's end
         if (attempt == 3) return {state.SamplesPlayed, passes_ended.load(std::memory_order_relaxed), 0};
     }
     return {0, 0, 0};
@@ -218,8 +227,9 @@ uint64_t soundtrack_frames_played() {
     }
     // Nothing played yet: the count waits for the first pass instead of running ahead.
     const int64_t since = samples_seen != 0 ? now - samples_seen_at_ns : 0;
-    const uint64_t estimate = frames_played_estimate(samples_seen, 0, pass_frames, since);
-    const uint64_t most = frames_played_estimate(samples_seen, 0, pass_frames, INT64_MAX);
+    const uint64_t step = pass_frames * passes_in_update.load(std::memory_order_relaxed);
+    const uint64_t estimate = frames_played_estimate(samples_seen, 0, step, since);
+    const uint64_t most = frames_played_estimate(samples_seen, 0, step, INT64_MAX);
     last_reported = frames_played_smooth(last_reported, now - last_read_ns, estimate, most);
     last_read_ns = now;
     return last_reported;

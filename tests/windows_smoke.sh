@@ -7,9 +7,9 @@
 #      The voice, told of a critical error as the engine would tell it, hands over to the
 #      system clock without a jump (voice_failover_check.exe, beside the show).
 #      The clock probe of `vantorel-export clock`, over the XAudio2 voice (clock_probe.exe,
-#      beside the show): once started, no step backwards and no jump of a whole mixing
-#      pass. Wine's null ALSA output takes the sound about 1.5 times as fast as it plays,
-#      so advanced_s is not compared with wall_s here.
+#      beside the show): no step backwards and no jump of a whole update. Wine's null
+#      ALSA output takes the sound about 1.5 times as fast as real time, so advanced_s is
+#      not compared with wall_s here.
 #   2. A size whose scene target cannot be completed (0x0) closes the window, shows the
 #      "error" box and, once it is dismissed, ends with the framebuffer exit code 5. Wine's
 #      XAudio2 is switched off here, so the fallback clock announces itself on stderr.
@@ -176,12 +176,15 @@ echo "run 1c: the clock probe over the XAudio2 voice"
 probe="$(dirname "$exe")/clock_probe.exe"
 [ -f "$probe" ] || fail "no clock_probe.exe beside the show"
 "$wine" "$probe" 3 >"$work/probe.out" 2>"$work/probe.err" || fail "the clock probe failed"
-cat "$work/probe.out"
-probe_value() { awk -v k="$1" '$1 == k { print $2 }' "$work/probe.out"; }
+tr -d '\r' <"$work/probe.out" >"$work/probe.txt"  # a Windows program's text lines end in CR LF
+cat "$work/probe.txt"
+probe_value() { awk -v k="$1" '$1 == k { print $2 }' "$work/probe.txt"; }
 [ "$(probe_value driver)" = xaudio2 ] || fail "the clock probe did not play through XAudio2"
 [ "$(probe_value backward_steps)" = 0 ] || fail "the demo time went backwards"
-# A pass is 10 ms (Wine's engine moves three at once); the bound leaves room for a loaded machine.
-awk -v j="$(probe_value largest_jump_ms)" 'BEGIN { exit !(j < 8) }' || fail "the demo time jumped by a mixing pass or more"
+# Wine's engine runs three 10 ms passes at once: the count itself jumps 29 ms at a time.
+# Smoothed, a step exceeds its wall time only by what the fast output adds (half the time
+# between two reads, which a loaded machine can stretch to 20 ms or more).
+awk -v j="$(probe_value largest_jump_ms)" 'BEGIN { exit !(j < 15) }' || fail "the demo time jumped by a whole update"
 
 echo "run 2: a size whose scene target cannot be completed, without XAudio2"
 export WINEDLLOVERRIDES="$base_overrides;xaudio2_9=d"
