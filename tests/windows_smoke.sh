@@ -7,7 +7,7 @@
 #      The voice, told of a critical error as the engine would tell it, hands over to the
 #      system clock without a jump (voice_failover_check.exe, beside the show).
 #      The clock probe of `vantorel-export clock`, over the XAudio2 voice (clock_probe.exe,
-#      beside the show): no step backwards and no jump of a whole update. Wine's null
+#      beside the show): no step backwards, no standing still between updates. Wine's null
 #      ALSA output takes the sound about 1.5 times as fast as real time, so advanced_s is
 #      not compared with wall_s here.
 #   2. A size whose scene target cannot be completed (0x0) closes the window, shows the
@@ -181,10 +181,12 @@ cat "$work/probe.txt"
 probe_value() { awk -v k="$1" '$1 == k { print $2 }' "$work/probe.txt"; }
 [ "$(probe_value driver)" = xaudio2 ] || fail "the clock probe did not play through XAudio2"
 [ "$(probe_value backward_steps)" = 0 ] || fail "the demo time went backwards"
-# Wine's engine runs three 10 ms passes at once: the count itself jumps 29 ms at a time.
-# Smoothed, a step exceeds its wall time only by what the fast output adds (half the time
-# between two reads, which a loaded machine can stretch to 20 ms or more).
-awk -v j="$(probe_value largest_jump_ms)" 'BEGIN { exit !(j < 15) }' || fail "the demo time jumped by a whole update"
+# Wine's engine runs three 10 ms passes at once, every 20 ms: the count itself stands
+# still for 20 ms or more between its 29 ms jumps. Smoothed, it moves between them. (Its
+# jumps are not bounded here: with an output that takes the sound 1.5 times as fast, a
+# step exceeds its wall time by half the time between two reads, which the load of a
+# shared machine stretches.)
+awk -v s="$(probe_value longest_stall_ms)" 'BEGIN { exit !(s < 15) }' || fail "the demo time stood still between updates"
 
 echo "run 2: a size whose scene target cannot be completed, without XAudio2"
 export WINEDLLOVERRIDES="$base_overrides;xaudio2_9=d"
