@@ -34,7 +34,7 @@ int64_t steady_now_ns() {
         .count();
 }
 
-uint64_t frames_played_estimate(uint64_t reported, uint64_t behind, uint64_t step, int64_t since_ns) {
+uint64_t frames_heard_estimate(uint64_t reported, uint64_t behind, uint64_t step, int64_t since_ns) {
     const uint64_t heard = reported > behind ? reported - behind : 0;
     // The most that can have been heard before the next report: one step on, in 64 bits.
     const uint64_t ahead = std::min(step - std::min(step, behind - std::min(behind, reported)), UINT64_MAX - heard);

@@ -22,7 +22,7 @@ int64_t steady_now_ns();
 // of which the last `behind` were not yet heard then (still queued for the device). The
 // count goes on at the soundtrack's rate from that report, never more than `step` (one
 // update) past the position it gave; with since_ns INT64_MAX, that most it can be.
-uint64_t frames_played_estimate(uint64_t reported, uint64_t behind, uint64_t step, int64_t since_ns);
+uint64_t frames_heard_estimate(uint64_t reported, uint64_t behind, uint64_t step, int64_t since_ns);
 
 // One read of a voice's smooth clock: from the count returned before (`previous`,
 // elapsed_ns ago), on at the soundtrack's rate and a share of the way toward `estimate`

@@ -104,8 +104,8 @@ uint64_t soundtrack_frames_played() {
     const int64_t now = steady_now_ns();
     const int64_t since = handed.at_ns != 0 ? now - handed.at_ns : 0;
     const uint64_t estimate =
-        frames_played_estimate(handed.frames, unheard_frames, device_buffer_frames, since);
-    const uint64_t most = frames_played_estimate(handed.frames, unheard_frames, device_buffer_frames, INT64_MAX);
+        frames_heard_estimate(handed.frames, unheard_frames, device_buffer_frames, since);
+    const uint64_t most = frames_heard_estimate(handed.frames, unheard_frames, device_buffer_frames, INT64_MAX);
     last_reported = frames_played_smooth(last_reported, now - last_read_ns, estimate, most);
     last_read_ns = now;
     return last_reported;

@@ -2,7 +2,7 @@
 // buffer straight from the embedded PCM, played once; the voice's SamplesPlayed is the clock.
 // SamplesPlayed moves once per mixing pass (10 ms); the engine's pass callbacks say when
 // each pass ended, and between passes the count goes on at the soundtrack's rate from the
-// last one, never more than one pass ahead (frames_played_estimate, frames_played_smooth).
+// last one, never more than one pass ahead (frames_heard_estimate, frames_played_smooth).
 // The engine is made only when the system has a default sound output to play on. Without
 // one, when a step fails, or when the engine later reports a critical error (a headset
 // unplugged), the count comes from the fallback clock, carrying on from the last position
@@ -228,8 +228,8 @@ uint64_t soundtrack_frames_played() {
     // Nothing played yet: the count waits for the first pass instead of running ahead.
     const int64_t since = samples_seen != 0 ? now - samples_seen_at_ns : 0;
     const uint64_t step = pass_frames * passes_in_update.load(std::memory_order_relaxed);
-    const uint64_t estimate = frames_played_estimate(samples_seen, 0, step, since);
-    const uint64_t most = frames_played_estimate(samples_seen, 0, step, INT64_MAX);
+    const uint64_t estimate = frames_heard_estimate(samples_seen, 0, step, since);
+    const uint64_t most = frames_heard_estimate(samples_seen, 0, step, INT64_MAX);
     last_reported = frames_played_smooth(last_reported, now - last_read_ns, estimate, most);
     last_read_ns = now;
     return last_reported;

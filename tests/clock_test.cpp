@@ -65,7 +65,7 @@ TEST(PlayedEstimate, AdvancesFromTheLastReportWithinOneStep) {
         {UINT64_MAX, 0, 441, INT64_MAX, UINT64_MAX},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(frames_played_estimate(c.reported, c.behind, c.step, c.since_ns), c.expected)
+        EXPECT_EQ(frames_heard_estimate(c.reported, c.behind, c.step, c.since_ns), c.expected)
             << c.reported << " reported, " << c.behind << " behind, " << c.step << " step, " << c.since_ns << " ns";
 }
 
