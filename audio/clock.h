@@ -14,8 +14,21 @@ float demo_time();
 // Whole sample frames in a span of nanoseconds at the soundtrack's rate (0 for none).
 uint64_t frames_in_ns(int64_t ns);
 
-// A voice that learns its progress a device buffer at a time: the frames handed to the
-// device, less the buffer still ahead of what is heard, plus the frames that the elapsed
-// time since that hand-over is worth; never more than was handed and never below floor
-// (the count reported before).
-uint64_t frames_played_estimate(uint64_t handed, uint64_t buffer, int64_t since_ns, uint64_t floor);
+// The steady clock in nanoseconds, the time base of the estimate below on every thread.
+int64_t steady_now_ns();
+
+// A voice whose audio system reports its progress now and then (a device buffer handed
+// over, a mixing pass done): the frames heard since_ns after a report of `reported` frames,
+// of which the last `behind` were not yet heard then (still queued for the device). The
+// count goes on at the soundtrack's rate from that report, never more than `step` (one
+// update) past the position it gave; with since_ns INT64_MAX, that most it can be.
+uint64_t frames_heard_estimate(uint64_t reported, uint64_t behind, uint64_t step, int64_t since_ns);
+
+// One read of a voice's smooth clock: from the count returned before (`previous`,
+// elapsed_ns ago), on at the soundtrack's rate and a share of the way toward `estimate`
+// (elapsed_ns over 100 ms, the whole way after that), never past `most` (one update past
+// the last report) and never backwards. The audio system's updates come with jitter (an
+// early callback puts the estimate ahead by what it was early, a late one behind); the
+// picture follows their average pace instead of each jump, with no steady offset when
+// the sound keeps the soundtrack's rate.
+uint64_t frames_played_smooth(uint64_t previous, int64_t elapsed_ns, uint64_t estimate, uint64_t most);

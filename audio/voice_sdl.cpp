@@ -1,13 +1,14 @@
 // The soundtrack voice over SDL2: a callback copies the embedded PCM to the device and
 // records how many frames it has handed over, and when. The frames played are the frames
-// handed less the one buffer the device is still playing ahead of; between two callbacks
-// the count goes on at the soundtrack's rate from the last one, so successive video
-// frames see the time move smoothly instead of in whole device buffers.
+// handed less what is not yet heard at that moment: the buffer just filled and, on
+// PulseAudio, the server's own latency; between two callbacks the count goes on at the
+// soundtrack's rate from the last one, so successive video frames see the time move
+// smoothly instead of in whole device buffers, and the callbacks' jitter is smoothed
+// out (frames_played_smooth).
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -24,13 +25,19 @@ std::atomic<uint64_t> frames_handed{0};
 std::atomic<int64_t> handed_at_ns{0};
 
 uint64_t device_buffer_frames = 0;
+uint64_t unheard_frames = 0;  // handed over but not yet heard, at a callback
 bool using_fallback = false;
-uint64_t last_reported = 0;  // main thread only: the count never goes back
+uint64_t last_reported = 0;  // main thread only: the count returned last, and when
+int64_t last_read_ns = 0;
 
-int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+// Frames that the audio driver holds between what SDL hands it and what is heard. SDL's
+// PulseAudio output asks the server for an overall latency (stream buffer and sink
+// together) of one device buffer, which the server grants: measured end to end on a null
+// sink, the sound is heard one buffer after the other drivers' model puts it. SDL does
+// not report the latency itself, and the callbacks' pace cannot reveal it (it is the
+// same for any latency).
+uint64_t driver_latency_frames(const char* driver, uint64_t buffer) {
+    return driver != nullptr && std::strcmp(driver, "pulseaudio") == 0 ? buffer : 0;
 }
 
 void SDLCALL fill(void*, Uint8* stream, int length) {
@@ -45,7 +52,7 @@ void SDLCALL fill(void*, Uint8* stream, int length) {
     sequence.store(s + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     frames_handed.store(position + frames, std::memory_order_relaxed);
-    handed_at_ns.store(now_ns(), std::memory_order_relaxed);
+    handed_at_ns.store(steady_now_ns(), std::memory_order_relaxed);
     sequence.store(s + 2, std::memory_order_release);
 }
 
@@ -86,14 +93,21 @@ void soundtrack_start() {
         return;
     }
     device_buffer_frames = want.samples;
+    unheard_frames = device_buffer_frames + driver_latency_frames(SDL_GetCurrentAudioDriver(), device_buffer_frames);
+    last_read_ns = steady_now_ns();
     SDL_PauseAudioDevice(device, 0);
 }
 
 uint64_t soundtrack_frames_played() {
     if (using_fallback) return fallback_clock_frames();
     const Handed handed = read_handed();
-    const int64_t since = handed.at_ns != 0 ? now_ns() - handed.at_ns : 0;
-    last_reported = frames_played_estimate(handed.frames, device_buffer_frames, since, last_reported);
+    const int64_t now = steady_now_ns();
+    const int64_t since = handed.at_ns != 0 ? now - handed.at_ns : 0;
+    const uint64_t estimate =
+        frames_heard_estimate(handed.frames, unheard_frames, device_buffer_frames, since);
+    const uint64_t most = frames_heard_estimate(handed.frames, unheard_frames, device_buffer_frames, INT64_MAX);
+    last_reported = frames_played_smooth(last_reported, now - last_read_ns, estimate, most);
+    last_read_ns = now;
     return last_reported;
 }
 

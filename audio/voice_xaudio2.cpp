@@ -1,5 +1,8 @@
 // The soundtrack voice over XAudio2 2.9, loaded at run time from the system folder: one
 // buffer straight from the embedded PCM, played once; the voice's SamplesPlayed is the clock.
+// SamplesPlayed moves once per mixing pass (10 ms); the engine's pass callbacks say when
+// each pass ended, and between passes the count goes on at the soundtrack's rate from the
+// last one, never more than one pass ahead (frames_heard_estimate, frames_played_smooth).
 // The engine is made only when the system has a default sound output to play on. Without
 // one, when a step fails, or when the engine later reports a critical error (a headset
 // unplugged), the count comes from the fallback clock, carrying on from the last position
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "audio/clock.h"
 #include "audio/soundtrack.h"
 #include "audio/voice.h"
 #include "audio/voice_xaudio2.h"
@@ -41,17 +45,68 @@ IXAudio2* engine = nullptr;
 IXAudio2MasteringVoice* mastering_voice = nullptr;
 IXAudio2SourceVoice* source_voice = nullptr;
 bool using_fallback = false;
-uint64_t last_reported = 0;  // main thread only
+
+// Main thread only: the count returned last and when; the last SamplesPlayed seen, when
+// its pass ended and how many passes had ended by then, and the frames of one pass.
+uint64_t last_reported = 0;
+int64_t last_read_ns = 0;
+uint64_t samples_seen = 0;
+int64_t samples_seen_at_ns = 0;
+uint32_t samples_seen_passes = 0;
+uint64_t pass_frames = SOUNDTRACK_RATE / 100;
 
 // Set by the engine's thread; the main thread acts on it at its next clock read.
 std::atomic<HRESULT> critical_error{S_OK};
 
+// The engine's passes, counted as they start and end, and the time the last one ended: a
+// SamplesPlayed read while no pass ran belongs to the pass that ended then. Passes that
+// follow each other at once (Wine's engine runs three every 30 ms) make one update.
+std::atomic<uint32_t> passes_started{0};
+std::atomic<uint32_t> passes_ended{0};
+std::atomic<int64_t> pass_end_ns{0};
+std::atomic<uint32_t> passes_in_update{1};
+constexpr int64_t SAME_UPDATE_NS = 2000000;  // a pass that starts this soon after the last one ended
+int64_t engine_last_end_ns = 0;               // the engine's thread only
+uint32_t engine_update_passes = 0;
+
 struct EngineWatch final : IXAudio2EngineCallback {
-    void STDMETHODCALLTYPE OnProcessingPassStart() override {}
-    void STDMETHODCALLTYPE OnProcessingPassEnd() override {}
+    void STDMETHODCALLTYPE OnProcessingPassStart() override {
+        passes_started.fetch_add(1, std::memory_order_acq_rel);
+        const bool same_update = engine_last_end_ns != 0 && steady_now_ns() - engine_last_end_ns < SAME_UPDATE_NS;
+        engine_update_passes = same_update ? engine_update_passes + 1 : 1;
+    }
+    void STDMETHODCALLTYPE OnProcessingPassEnd() override {
+        engine_last_end_ns = steady_now_ns();
+        passes_in_update.store(engine_update_passes, std::memory_order_relaxed);
+        pass_end_ns.store(engine_last_end_ns, std::memory_order_relaxed);
+        passes_ended.fetch_add(1, std::memory_order_release);
+    }
     void STDMETHODCALLTYPE OnCriticalError(HRESULT error) override { voice_critical_error(error); }
 };
 EngineWatch engine_watch;
+
+struct PassState {
+    uint64_t samples;
+    uint32_t passes;   // passes ended by then
+    int64_t ended_ns;  // 0 when the pass it belongs to is not known
+};
+
+// SamplesPlayed and the end of the pass that set it. A pass that ran during the read
+// leaves the time unknown after a few tries (then the read's own time stands for it).
+PassState read_pass_state() {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const uint32_t ended = passes_ended.load(std::memory_order_acquire);
+        const int64_t at = pass_end_ns.load(std::memory_order_relaxed);
+        const uint32_t started = passes_started.load(std::memory_order_acquire);
+        XAUDIO2_VOICE_STATE state = {};
+        source_voice->GetState(&state, 0);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (started == ended && passes_started.load(std::memory_order_relaxed) == started)
+            return {state.SamplesPlayed, ended, at};  // at is 0 before the first pass's end
+        if (attempt == 3) return {state.SamplesPlayed, passes_ended.load(std::memory_order_relaxed), 0};
+    }
+    return {0, 0, 0};
+}
 
 // A GUI program has no console: the line reaches stderr only when it was redirected (or
 // inherited, as under Wine), and a debugger always sees it.
@@ -122,6 +177,7 @@ const char* start_voice() {
     buffer.AudioBytes = static_cast<UINT32>(SOUNDTRACK_BYTES);
     buffer.pAudioData = soundtrack_pcm;
     if (FAILED(source_voice->SubmitSourceBuffer(&buffer, nullptr))) return "buffer submission";
+    last_read_ns = steady_now_ns();
     if (FAILED(source_voice->Start(0, XAUDIO2_COMMIT_NOW))) return "voice start";
     return nullptr;
 }
@@ -158,9 +214,24 @@ uint64_t soundtrack_frames_played() {
         fallback_clock_start_from(last_reported);
         return fallback_clock_frames();
     }
-    XAUDIO2_VOICE_STATE state = {};
-    source_voice->GetState(&state, 0);
-    last_reported = state.SamplesPlayed;
+    const PassState pass = read_pass_state();
+    const int64_t now = steady_now_ns();
+    if (pass.samples > samples_seen) {
+        // Reads further apart than a pass see several at once; without the engine's pass
+        // callbacks, each change counts as one.
+        const uint32_t passes = pass.passes != samples_seen_passes ? pass.passes - samples_seen_passes : 1;
+        if (samples_seen != 0) pass_frames = std::max<uint64_t>((pass.samples - samples_seen) / passes, 1);
+        samples_seen = pass.samples;
+        samples_seen_passes = pass.passes;
+        samples_seen_at_ns = pass.ended_ns != 0 ? pass.ended_ns : now;
+    }
+    // Nothing played yet: the count waits for the first pass instead of running ahead.
+    const int64_t since = samples_seen != 0 ? now - samples_seen_at_ns : 0;
+    const uint64_t step = pass_frames * passes_in_update.load(std::memory_order_relaxed);
+    const uint64_t estimate = frames_heard_estimate(samples_seen, 0, step, since);
+    const uint64_t most = frames_heard_estimate(samples_seen, 0, step, INT64_MAX);
+    last_reported = frames_played_smooth(last_reported, now - last_read_ns, estimate, most);
+    last_read_ns = now;
     return last_reported;
 }
 

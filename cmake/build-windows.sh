@@ -21,7 +21,7 @@ cmake --build "$native" -j2 --target glsl_assemble vantorel_composer vantorel_at
 cmake -S "$root" -B "$windows" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DVANTOREL_HOST_TOOLS_DIR="$native/bin" >/dev/null
-cmake --build "$windows" -j2 --target vantorel voice_failover_check
+cmake --build "$windows" -j2 --target vantorel voice_failover_check clock_probe
 
 # Only DLLs that come with every Windows may be imported.
 exe="$windows/bin/vantorel.exe"

@@ -20,8 +20,8 @@ TEST(ClockProbe, DemoTimeFollowsTheWallClockSmoothly) {
     std::istringstream lines(text);
     std::string name, number;
     while (lines >> name >> number) value[name] = number;
-    for (const char* key : {"driver", "reads", "largest_jump_ms", "longest_stall_ms", "backward_steps",
-                            "advanced_s", "wall_s"})
+    for (const char* key : {"driver", "reads", "start_ms", "largest_jump_ms", "longest_stall_ms",
+                            "backward_steps", "advanced_s", "wall_s"})
         ASSERT_EQ(value.count(key), 1u) << key << " missing from:\n" << text;
 
     EXPECT_EQ(value["driver"], "dummy") << text;
@@ -31,5 +31,7 @@ TEST(ClockProbe, DemoTimeFollowsTheWallClockSmoothly) {
     // about that much. The bounds leave room for a loaded machine.
     EXPECT_LT(std::stod(value["largest_jump_ms"]), 8.0) << text;
     EXPECT_LT(std::stod(value["longest_stall_ms"]), 8.0) << text;
+    // The dummy device takes its first buffer at once: the time moves within a buffer or two.
+    EXPECT_LT(std::stod(value["start_ms"]), 50.0) << text;
     EXPECT_NEAR(std::stod(value["advanced_s"]), std::stod(value["wall_s"]), 0.05) << text;
 }

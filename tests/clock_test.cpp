@@ -39,28 +39,56 @@ TEST(Soundtrack, EmbeddedAtItsExactSize) {
     EXPECT_EQ(soundtrack_size() % 4, 0u);
 }
 
-TEST(PlayedEstimate, AdvancesBetweenCallbacksWithinWhatWasHanded) {
-    constexpr uint64_t BUFFER = 1024;
+TEST(PlayedEstimate, AdvancesFromTheLastReportWithinOneStep) {
     struct Case {
-        uint64_t handed;
+        uint64_t reported, behind, step;
         int64_t since_ns;
-        uint64_t floor;
         uint64_t expected;
     };
+    // An SDL device buffer of 1024 frames (behind: the buffer just filled; 2048 with a
+    // server that holds one more), and XAudio2's 10 ms pass (nothing behind).
     const Case cases[] = {
-        {0, 0, 0, 0},                    // nothing handed yet
-        {0, 5000000, 0, 0},              // time alone plays nothing that was not handed
-        {1024, 0, 0, 0},                 // the first buffer is still ahead
-        {2048, 0, 0, 1024},              // at a callback: handed less one buffer
-        {2048, 10000000, 0, 1024 + 441}, // 10 ms later: 441 frames on
-        {2048, 1000000000, 0, 2048},     // never past what was handed
-        {2048, 0, 1500, 1500},           // never below what was reported before
-        {2048, -1000, 0, 1024},          // a clock read before the callback counts as none
-        {UINT64_MAX, INT64_MAX, 0, UINT64_MAX},  // no 64-bit overflow anywhere
+        {0, 1024, 1024, 0, 0},                    // nothing handed yet
+        {0, 1024, 1024, 5000000, 0},              // time alone plays nothing that was not handed
+        {1024, 1024, 1024, 0, 0},                 // the first buffer is still ahead
+        {2048, 1024, 1024, 0, 1024},              // at a callback: handed less one buffer
+        {2048, 1024, 1024, 10000000, 1024 + 441}, // 10 ms later: 441 frames on
+        {2048, 1024, 1024, 1000000000, 2048},     // never past what was handed
+        {2048, 1024, 1024, -1000, 1024},          // a clock read before the callback counts as none
+        {1024, 2048, 1024, 1000000000, 0},        // latency: the first buffer not heard at all yet
+        {3072, 2048, 1024, 10000000, 1024 + 441}, // latency: one buffer further back, same pace
+        {3072, 2048, 1024, 1000000000, 2048},     // latency: at most one buffer past the last report
+        {1536, 2048, 1024, 1000000000, 512},      // latency larger than what was handed, partly heard
+        {441, 0, 441, 5000000, 441 + 220},        // a mixing pass: on from the count reported
+        {441, 0, 441, 1000000000, 882},           // at most one pass ahead
+        {UINT64_MAX, 1024, 1024, INT64_MAX, UINT64_MAX},  // no 64-bit overflow anywhere
+        {UINT64_MAX, 0, 441, INT64_MAX, UINT64_MAX},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(frames_played_estimate(c.handed, BUFFER, c.since_ns, c.floor), c.expected)
-            << c.handed << " handed, " << c.since_ns << " ns";
+        EXPECT_EQ(frames_heard_estimate(c.reported, c.behind, c.step, c.since_ns), c.expected)
+            << c.reported << " reported, " << c.behind << " behind, " << c.step << " step, " << c.since_ns << " ns";
+}
+
+TEST(PlayedSmooth, ClosesOnTheEstimateAtItsPaceNeverBackNorPastTheMost) {
+    struct Case {
+        uint64_t previous;
+        int64_t elapsed_ns;
+        uint64_t estimate, most, expected;
+    };
+    const Case cases[] = {
+        {1000, 10000000, 1441, 5000, 1441},       // on pace: the estimate itself
+        {1000, 10000000, 1541, 5000, 1451},       // an early update: a tenth of the way (10 ms of 100)
+        {1000, 10000000, 1341, 5000, 1431},       // a late one: likewise
+        {1000, 200000000, 9000, 50000, 9000},     // 100 ms or more on: the estimate itself
+        {1000, 10000000, 1500, 1400, 1400},       // never past one update beyond the last report
+        {1000, 10000000, 500, 900, 1000},         // never backwards, even below the most
+        {1000, 0, 3000, 5000, 1000},              // no time, no move
+        {0, 1000000000, 0, 0, 0},                 // nothing reported yet: stands at the start
+        {UINT64_MAX - 10, INT64_MAX, UINT64_MAX, UINT64_MAX, UINT64_MAX},  // no 64-bit overflow
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frames_played_smooth(c.previous, c.elapsed_ns, c.estimate, c.most), c.expected)
+            << c.previous << " before, " << c.elapsed_ns << " ns, estimate " << c.estimate;
 }
 
 TEST(FallbackClock, CarriesOnFromAVoicesLastCountToTheEnd) {

@@ -19,3 +19,6 @@ set_tests_properties(xvfb_ways_to_end PROPERTIES TIMEOUT 240 ENVIRONMENT "SDL_AU
 
 vantorel_test(clock_probe_test clock_probe_test.cpp SERIAL)
 target_compile_definitions(clock_probe_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:vantorel-export>")
+add_test(NAME pulseaudio_clock
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/pulseaudio_clock.sh $<TARGET_FILE:vantorel-export>)
+set_tests_properties(pulseaudio_clock PROPERTIES TIMEOUT 60 RUN_SERIAL TRUE)

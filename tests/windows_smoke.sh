@@ -6,6 +6,10 @@
 #      ends the run with exit code 0; the XAudio2 voice played (no fallback line).
 #      The voice, told of a critical error as the engine would tell it, hands over to the
 #      system clock without a jump (voice_failover_check.exe, beside the show).
+#      The clock probe of `vantorel-export clock`, over the XAudio2 voice (clock_probe.exe,
+#      beside the show): no step backwards, no standing still between updates. Wine's null
+#      ALSA output takes the sound about 1.5 times as fast as real time, so advanced_s is
+#      not compared with wall_s here.
 #   2. A size whose scene target cannot be completed (0x0) closes the window, shows the
 #      "error" box and, once it is dismissed, ends with the framebuffer exit code 5. Wine's
 #      XAudio2 is switched off here, so the fallback clock announces itself on stderr.
@@ -167,6 +171,22 @@ check="$(dirname "$exe")/voice_failover_check.exe"
 "$wine" "$check" >"$work/failover.out" 2>"$work/failover.err" || { cat "$work/failover.out"; fail "the voice failover check failed"; }
 cat "$work/failover.out"
 [ "$(grep -c 'the sound device failed' "$work/failover.err")" -eq 1 ] || fail "the failover was not said once on stderr"
+
+echo "run 1c: the clock probe over the XAudio2 voice"
+probe="$(dirname "$exe")/clock_probe.exe"
+[ -f "$probe" ] || fail "no clock_probe.exe beside the show"
+"$wine" "$probe" 3 >"$work/probe.out" 2>"$work/probe.err" || fail "the clock probe failed"
+tr -d '\r' <"$work/probe.out" >"$work/probe.txt"  # a Windows program's text lines end in CR LF
+cat "$work/probe.txt"
+probe_value() { awk -v k="$1" '$1 == k { print $2 }' "$work/probe.txt"; }
+[ "$(probe_value driver)" = xaudio2 ] || fail "the clock probe did not play through XAudio2"
+[ "$(probe_value backward_steps)" = 0 ] || fail "the demo time went backwards"
+# Wine's engine runs three 10 ms passes at once, every 20 ms: the count itself stands
+# still for 20 ms or more between its 29 ms jumps. Smoothed, it moves between them. (Its
+# jumps are not bounded here: with an output that takes the sound 1.5 times as fast, a
+# step exceeds its wall time by half the time between two reads, which the load of a
+# shared machine stretches.)
+awk -v s="$(probe_value longest_stall_ms)" 'BEGIN { exit !(s < 15) }' || fail "the demo time stood still between updates"
 
 echo "run 2: a size whose scene target cannot be completed, without XAudio2"
 export WINEDLLOVERRIDES="$base_overrides;xaudio2_9=d"

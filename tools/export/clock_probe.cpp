@@ -23,6 +23,7 @@ ClockReport clock_probe_run(double seconds) {
     float last = first;
     clock::time_point last_read = start;
     clock::time_point last_move = start;
+    bool moved = false;
     report.reads = 1;
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -33,12 +34,18 @@ ClockReport clock_probe_run(double seconds) {
         const double step_ms = (static_cast<double>(t) - static_cast<double>(last)) * 1000.0;
         if (step_ms < 0) report.backward_steps += 1;
         report.largest_jump_ms = std::max(report.largest_jump_ms, step_ms - wall_ms);
-        if (t != last) last_move = now;
-        report.longest_stall_ms = std::max(report.longest_stall_ms, ms_between(last_move, now));
+        if (t != last) {
+            if (!moved) report.start_ms = ms_between(start, now);
+            moved = true;
+            last_move = now;
+        }
+        // Before the first move the sound has not started either (the device's start-up).
+        if (moved) report.longest_stall_ms = std::max(report.longest_stall_ms, ms_between(last_move, now));
         last = t;
         last_read = now;
         if (now >= end) break;
     }
+    if (!moved) report.start_ms = ms_between(start, last_read);
     report.advanced_s = static_cast<double>(last) - static_cast<double>(first);
     report.wall_s = ms_between(start, last_read) / 1000.0;
     return report;
@@ -46,9 +53,9 @@ ClockReport clock_probe_run(double seconds) {
 
 bool clock_report_print(const ClockReport& r, std::FILE* out) {
     return std::fprintf(out,
-                        "driver %s\nreads %llu\nlargest_jump_ms %.3f\nlongest_stall_ms %.3f\n"
+                        "driver %s\nreads %llu\nstart_ms %.3f\nlargest_jump_ms %.3f\nlongest_stall_ms %.3f\n"
                         "backward_steps %llu\nadvanced_s %.3f\nwall_s %.3f\n",
-                        r.driver, static_cast<unsigned long long>(r.reads), r.largest_jump_ms,
+                        r.driver, static_cast<unsigned long long>(r.reads), r.start_ms, r.largest_jump_ms,
                         r.longest_stall_ms, static_cast<unsigned long long>(r.backward_steps),
                         r.advanced_s, r.wall_s) > 0;
 }

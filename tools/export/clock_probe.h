@@ -8,8 +8,9 @@
 struct ClockReport {
     const char* driver = "none";  // the audio driver's name, or "none" on the fallback clock
     uint64_t reads = 0;
+    double start_ms = 0;          // wall time from the start until the demo time first moved
     double largest_jump_ms = 0;   // most by which one demo-time step exceeds its wall time
-    double longest_stall_ms = 0;  // longest wall time in which the demo time did not move
+    double longest_stall_ms = 0;  // longest wall time in which it did not move, once it had
     uint64_t backward_steps = 0;
     double advanced_s = 0;  // demo time at the end minus at the start
     double wall_s = 0;
