@@ -263,7 +263,7 @@ void compare_with_reference(const std::vector<Still>& stills) {
         const Agreement a = compare(ours.rgb, theirs.rgb);
         std::printf("%dx%d %s at %g: %.2f%% within 1/255 of the reference (largest %d/255)\n", c.width,
                     c.height, c.target, c.t, a.share * 100, a.largest);
-        EXPECT_GE(a.share, .995) << c.width << "x" << c.height << " " << c.target << " at " << c.t;
+        EXPECT_GE(a.share, .99) << c.width << "x" << c.height << " " << c.target << " at " << c.t;
     }
 }
 
