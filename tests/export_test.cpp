@@ -832,15 +832,29 @@ TEST(Export, StandardStreamFailuresAreErrors) {
     EXPECT_EQ(piped.err, "");
 }
 
-TEST(Export, AudioAndAtlasFiles) {
+TEST(Export, AudioIsTheBuildsSoundtrackAndAtlasFiles) {
     Folder folder;
     const Exit audio = run("audio -o " + folder / "track.wav");
     ASSERT_EQ(audio.code, 0) << audio.err;
-    EXPECT_TRUE(is_soundtrack_wav(slurp(folder / "track.wav")));
+    const std::string wav = slurp(folder / "track.wav");
+    EXPECT_TRUE(is_soundtrack_wav(wav));
+    // Made by the composer at run time, byte for byte what the build renders and embeds.
+    const std::string track = slurp(VANTOREL_SOUNDTRACK_FILE);
+    ASSERT_EQ(track.size(), WAV_BYTES - 44);
+    EXPECT_TRUE(wav.size() == WAV_BYTES && wav.compare(44, std::string::npos, track) == 0);
     const Exit atlas = run("atlas a -o " + folder / "atlas.png");
     ASSERT_EQ(atlas.code, 0) << atlas.err;
     EXPECT_TRUE(is_png_of(slurp(folder / "atlas.png"), 1024, 1024));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"atlas.png", "track.wav"}));
+}
+
+TEST(Export, TheProgramCarriesNoCopyOfTheSoundtrack) {
+    // A loud stretch from the middle of the track would be found in an embedded copy.
+    const std::string track = slurp(VANTOREL_SOUNDTRACK_FILE);
+    ASSERT_EQ(track.size(), WAV_BYTES - 44);
+    const std::string stretch = track.substr(track.size() / 2, 4096);
+    ASSERT_NE(stretch, std::string(stretch.size(), '\0'));
+    EXPECT_EQ(slurp(VANTOREL_EXPORT).find(stretch), std::string::npos);
 }
 
 TEST(Export, ClockReportsOnTheDriverTheUserChose) {

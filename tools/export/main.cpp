@@ -28,6 +28,7 @@
 #include "tools/export/png_file.h"
 #include "tools/export/request.h"
 #include "tools/export/shader_ab.h"
+#include "tools/export/soundtrack_made.h"
 #include "tools/export/video_file.h"
 #include "tools/export/wav_file.h"
 
@@ -179,7 +180,7 @@ void command_timeline(const ExportRequest& request) {
 
 void command_audio(const ExportRequest& request) {
     std::string error;
-    if (!write_wav(request.output, soundtrack_pcm, soundtrack_size(), SOUNDTRACK_RATE, &error))
+    if (!write_wav(request.output, soundtrack_made(), SOUNDTRACK_BYTES, SOUNDTRACK_RATE, &error))
         fail(EXIT_FAILED, error);
 }
 
@@ -201,6 +202,7 @@ void command_bench(const ExportRequest& request) {
 
     StartupTimes times;
     start_renderer(request.width, request.height, &times);
+    // The voice plays the soundtrack's block unmade (silence): the start is what is timed.
     auto start = std::chrono::steady_clock::now();
     soundtrack_start();
     const double audio_ms =
@@ -243,6 +245,7 @@ void command_bench(const ExportRequest& request) {
 // Reads the demo time against the wall clock on whatever sound device the user's
 // environment picks: unlike bench, no driver is forced.
 void command_clock(const ExportRequest& request) {
+    soundtrack_made();  // the voice plays soundtrack_pcm
     const ClockReport report = clock_probe_run(request.clock_seconds);
     errno = 0;
     if (!clock_report_print(report, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
