@@ -179,9 +179,11 @@ void command_timeline(const ExportRequest& request) {
 }
 
 void command_audio(const ExportRequest& request) {
+    // An output that cannot be written is refused before the soundtrack is made.
     std::string error;
-    if (!write_wav(request.output, soundtrack_made(), SOUNDTRACK_BYTES, SOUNDTRACK_RATE, &error))
-        fail(EXIT_FAILED, error);
+    OutputFile out;
+    if (!output_open(request.output, &out, &error)) fail(EXIT_FAILED, error);
+    if (!write_wav(&out, soundtrack_made(), SOUNDTRACK_BYTES, SOUNDTRACK_RATE, &error)) fail(EXIT_FAILED, error);
 }
 
 void command_atlas(const ExportRequest& request) {

@@ -1,5 +1,7 @@
 #include "tools/export/soundtrack_made.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,13 +19,15 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-// A quick render shows nothing; a slow one shows its progress from half a second on.
+// A quick render shows nothing; a slow one shows its progress from half a second on, on a
+// terminal only: in a log, where failures are one line each, it would only add lines.
 constexpr double PROGRESS_AFTER_S = 0.5;
 
 steady::time_point started;
 bool progress_shown = false;
 
 void show_progress(int64_t done, int64_t total) {
+    if (!progress_shown && isatty(STDERR_FILENO) == 0) return;
     if (!progress_shown && std::chrono::duration<double>(steady::now() - started).count() < PROGRESS_AFTER_S) return;
     progress_shown = true;
     std::fprintf(stderr, "\rmaking the soundtrack: %3d%% ", static_cast<int>(100 * done / (total > 0 ? total : 1)));

@@ -189,13 +189,13 @@ bool open_container(const std::string& path, const VideoClip& clip, VideoFile* f
     // Failures come back as one line of ours; the libraries' own chatter would add more.
     av_log_set_level(AV_LOG_QUIET);
     file->clip = clip;
+    if (!output_open(path, &file->out, error)) return false;
+    // Muxers that seek back (the index, faststart's move) need a seekable file.
+    if (file->out.temp.empty()) return failed(*file, "video needs a regular file to write into", error);
     if (clip.sound) {
         file->pcm = soundtrack_made();
         file->samples_total = std::lround(static_cast<double>(clip.frames) / clip.fps * SOUNDTRACK_RATE);
     }
-    if (!output_open(path, &file->out, error)) return false;
-    // Muxers that seek back (the index, faststart's move) need a seekable file.
-    if (file->out.temp.empty()) return failed(*file, "video needs a regular file to write into", error);
     const int code = avformat_alloc_output_context2(&file->format, nullptr, ends_with(path, ".mkv") ? "matroska" : "mp4",
                                                     file->out.write_path.c_str());
     if (code < 0) return av_failed(*file, code, error);
