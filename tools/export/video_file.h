@@ -16,6 +16,9 @@ struct AVPacket;
 struct AVStream;
 struct SwsContext;
 
+// The demo time of the soundtrack's first frame (the show's clock counts from it).
+constexpr double SOUNDTRACK_START = 0.42;
+
 struct VideoClip {
     int width = 0, height = 0;  // both even
     double fps = 60;
