@@ -1079,8 +1079,8 @@ TEST(Export, PartsRunUnderGnuParallelJoinToTheWholeClip) {
         EXPECT_EQ(both.pictures, 10) << name;
         EXPECT_TRUE(both.every_picture == one.every_picture) << name << ": the pictures differ";
         EXPECT_EQ(both.sound_frames, one.sound_frames) << name;
-        EXPECT_EQ(both.sound_frames, 8820) << name;  // 0.2 s at 44.1 kHz
-        // FLAC decodes to the same samples; AAC is checked for its length above.
+        // FLAC decodes to the very samples, 0.2 s of them; AAC (whole packets, its
+        // priming included) is checked for its length above.
         if (both.audio_codec == AV_CODEC_ID_FLAC) {
             EXPECT_EQ(both.sound.size(), 8820u * 4) << name;
             EXPECT_TRUE(both.sound == one.sound) << name << ": the sound differs";
