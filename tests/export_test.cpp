@@ -330,6 +330,7 @@ struct ClipContents {
     std::vector<std::vector<unsigned char>> every_picture;  // each as first_picture
     long sound_frames = 0;
     std::string sound;  // 16-bit interleaved stereo bytes, when decoded as such
+    std::string sound_float;  // planar float bytes (AAC), left then right for each decoded frame
 };
 
 void decode_into(AVCodecContext* codec, const AVPacket* packet, ClipContents* clip, AVFrame* frame) {
@@ -351,6 +352,10 @@ void decode_into(AVCodecContext* codec, const AVPacket* packet, ClipContents* cl
             clip->sound_frames += frame->nb_samples;
             if (frame->format == AV_SAMPLE_FMT_S16)
                 clip->sound.insert(clip->sound.end(), frame->data[0], frame->data[0] + frame->nb_samples * 4);
+            if (frame->format == AV_SAMPLE_FMT_FLTP)
+                for (int channel = 0; channel < 2; ++channel)
+                    clip->sound_float.insert(clip->sound_float.end(), frame->data[channel],
+                                             frame->data[channel] + frame->nb_samples * 4);
         }
         av_frame_unref(frame);
     }
@@ -1079,12 +1084,11 @@ TEST(Export, PartsRunUnderGnuParallelJoinToTheWholeClip) {
         EXPECT_EQ(both.pictures, 10) << name;
         EXPECT_TRUE(both.every_picture == one.every_picture) << name << ": the pictures differ";
         EXPECT_EQ(both.sound_frames, one.sound_frames) << name;
-        // FLAC decodes to the very samples, 0.2 s of them; AAC (whole packets, its
-        // priming included) is checked for its length above.
-        if (both.audio_codec == AV_CODEC_ID_FLAC) {
-            EXPECT_EQ(both.sound.size(), 8820u * 4) << name;
-            EXPECT_TRUE(both.sound == one.sound) << name << ": the sound differs";
-        }
+        // FLAC decodes to the very samples, 0.2 s of them; AAC (in whole packets, its
+        // priming included) decodes to what the whole clip's does.
+        if (both.audio_codec == AV_CODEC_ID_FLAC) EXPECT_EQ(both.sound.size(), 8820u * 4) << name;
+        EXPECT_FALSE(both.sound.empty() && both.sound_float.empty()) << name;
+        EXPECT_TRUE(both.sound == one.sound && both.sound_float == one.sound_float) << name << ": the sound differs";
     }
 }
 
