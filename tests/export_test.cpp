@@ -1128,8 +1128,16 @@ TEST(Export, JoinRefusesPartsThatDoNotBelongTogether) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(folder.names(), before) << args;
     }
+    // An interrupted join leaves nothing: the signal lands while the soundtrack is made,
+    // with the output's temporary open.
+    const std::string join = "join " + folder / "a2.mkv " + folder / "a1.mkv -o " + folder / "joined.mkv";
+    const Child child = start(Launch{split(join)});
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the join was done before the signal";
+    interrupt(child, SIGTERM, 143, "join");
+    EXPECT_EQ(folder.names(), before) << "a clip or its temporary was left";
     // The two that belong together do join.
-    const Exit r = run("join " + folder / "a2.mkv " + folder / "a1.mkv -o " + folder / "joined.mkv");
+    const Exit r = run(join);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(read_clip(folder / "joined.mkv").pictures, 2);
 }
