@@ -4,6 +4,7 @@
 #   vantorel-VERSION-linux-x86_64.tar.gz  vantorel, vantorel-export, the .nfo, the .png, README.md
 #   vantorel-VERSION-web.zip              the web build's page, scripts and WebAssembly
 # Usage: ./release.sh [VERSION]   (default: git describe --always --dirty)
+# Prints each archive's path and size in bytes, one a line.
 # The archives of one commit come out the same on every run: names sorted, every file
 # dated to the commit, owner 0, no gzip name or time, no zip extra fields.
 # Environment, for tests and quick runs:
@@ -82,6 +83,7 @@ rm -f "$dist/$zip_name" "$dist/$tar_name" "$dist/$web_name"
 tar -C "$stage/linux" --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner \
     -cf - $(cd "$stage/linux" && ls | LC_ALL=C sort) | gzip -n -9 > "$stage/$tar_name"
 mv "$stage/$zip_name" "$stage/$tar_name" "$stage/$web_name" "$dist/"
-echo "$dist/$zip_name"
-echo "$dist/$tar_name"
-echo "$dist/$web_name"
+# Each archive with its size in bytes.
+for name in "$zip_name" "$tar_name" "$web_name"; do
+    echo "$dist/$name $(stat -c %s "$dist/$name")"
+done

@@ -82,6 +82,7 @@ struct Folder {
 // How the exporter is started: its arguments, where its standard streams go and what
 // its environment and limits are.
 struct Launch {
+    std::string program = VANTOREL_EXPORT;
     std::vector<std::string> args;
     std::string in = "/dev/null";
     std::string out;               // empty: a file read back into Exit::out
@@ -111,7 +112,7 @@ Child start(const Launch& launch) {
     Child child{-1, launch.out.empty() ? base + ".out" : launch.out, base + ".err"};
 
     // Everything the child needs is made before fork: after it only async-signal-safe calls.
-    std::vector<std::string> args = {VANTOREL_EXPORT};
+    std::vector<std::string> args = {launch.program};
     args.insert(args.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
@@ -326,28 +327,35 @@ struct ClipContents {
     bool first_packet_key = false;
     int pictures = 0;
     std::vector<unsigned char> first_picture;  // Y, U, V planes, packed
+    std::vector<std::vector<unsigned char>> every_picture;  // each as first_picture
     long sound_frames = 0;
     std::string sound;  // 16-bit interleaved stereo bytes, when decoded as such
+    std::string sound_float;  // planar float bytes (AAC), left then right for each decoded frame
 };
 
 void decode_into(AVCodecContext* codec, const AVPacket* packet, ClipContents* clip, AVFrame* frame) {
     if (avcodec_send_packet(codec, packet) < 0) return;
     while (avcodec_receive_frame(codec, frame) == 0) {
         if (codec->codec_type == AVMEDIA_TYPE_VIDEO) {
-            if (clip->pictures++ == 0) {
-                for (int plane = 0; plane < 3; ++plane) {
-                    const int w = plane == 0 ? frame->width : frame->width / 2;
-                    const int h = plane == 0 ? frame->height : frame->height / 2;
-                    for (int y = 0; y < h; ++y) {
-                        const uint8_t* row = frame->data[plane] + y * frame->linesize[plane];
-                        clip->first_picture.insert(clip->first_picture.end(), row, row + w);
-                    }
+            std::vector<unsigned char> planes;
+            for (int plane = 0; plane < 3; ++plane) {
+                const int w = plane == 0 ? frame->width : frame->width / 2;
+                const int h = plane == 0 ? frame->height : frame->height / 2;
+                for (int y = 0; y < h; ++y) {
+                    const uint8_t* row = frame->data[plane] + y * frame->linesize[plane];
+                    planes.insert(planes.end(), row, row + w);
                 }
             }
+            if (clip->pictures++ == 0) clip->first_picture = planes;
+            clip->every_picture.push_back(std::move(planes));
         } else {
             clip->sound_frames += frame->nb_samples;
             if (frame->format == AV_SAMPLE_FMT_S16)
                 clip->sound.insert(clip->sound.end(), frame->data[0], frame->data[0] + frame->nb_samples * 4);
+            if (frame->format == AV_SAMPLE_FMT_FLTP)
+                for (int channel = 0; channel < 2; ++channel)
+                    clip->sound_float.insert(clip->sound_float.end(), frame->data[channel],
+                                             frame->data[channel] + frame->nb_samples * 4);
         }
         av_frame_unref(frame);
     }
@@ -651,7 +659,8 @@ TEST(Export, InterruptsEndTheWorkAndLeaveNoTemporary) {
         int signal, code;
     };
     // frames: every finished frame stays, the one being written goes.
-    for (const Case c : {Case{"frames", SIGINT, 130}, Case{"frames", SIGTERM, 143}}) {
+    // SIGHUP: the terminal or the ssh connection closed.
+    for (const Case c : {Case{"frames", SIGINT, 130}, Case{"frames", SIGTERM, 143}, Case{"frames", SIGHUP, 129}}) {
         Folder folder;
         const std::string dir = folder / "frames";
         const Child child = start(Launch{split("frames --from 0 --to 100 --fps 30 --size 64x36 -o " + dir)});
@@ -832,15 +841,29 @@ TEST(Export, StandardStreamFailuresAreErrors) {
     EXPECT_EQ(piped.err, "");
 }
 
-TEST(Export, AudioAndAtlasFiles) {
+TEST(Export, AudioIsTheBuildsSoundtrackAndAtlasFiles) {
     Folder folder;
     const Exit audio = run("audio -o " + folder / "track.wav");
     ASSERT_EQ(audio.code, 0) << audio.err;
-    EXPECT_TRUE(is_soundtrack_wav(slurp(folder / "track.wav")));
+    const std::string wav = slurp(folder / "track.wav");
+    EXPECT_TRUE(is_soundtrack_wav(wav));
+    // Made by the composer at run time, byte for byte what the build renders and embeds.
+    const std::string track = slurp(VANTOREL_SOUNDTRACK_FILE);
+    ASSERT_EQ(track.size(), WAV_BYTES - 44);
+    EXPECT_TRUE(wav.size() == WAV_BYTES && wav.compare(44, std::string::npos, track) == 0);
     const Exit atlas = run("atlas a -o " + folder / "atlas.png");
     ASSERT_EQ(atlas.code, 0) << atlas.err;
     EXPECT_TRUE(is_png_of(slurp(folder / "atlas.png"), 1024, 1024));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"atlas.png", "track.wav"}));
+}
+
+TEST(Export, TheProgramCarriesNoCopyOfTheSoundtrack) {
+    // A loud stretch from the middle of the track would be found in an embedded copy.
+    const std::string track = slurp(VANTOREL_SOUNDTRACK_FILE);
+    ASSERT_EQ(track.size(), WAV_BYTES - 44);
+    const std::string stretch = track.substr(track.size() / 2, 4096);
+    ASSERT_NE(stretch, std::string(stretch.size(), '\0'));
+    EXPECT_EQ(slurp(VANTOREL_EXPORT).find(stretch), std::string::npos);
 }
 
 TEST(Export, ClockReportsOnTheDriverTheUserChose) {
@@ -1006,7 +1029,7 @@ TEST(Export, VideoRefusesWhatItCannotWrite) {
 TEST(Export, AnInterruptedVideoLeavesNothing) {
     const struct {
         int signal, code;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
     for (const auto& c : cases) {
         Folder folder;
         const Child child = start(Launch{split("video --from 5 --to 100 --fps 30 --size 64x36 -o " + folder / "clip.mp4")});
@@ -1022,6 +1045,101 @@ TEST(Export, AnInterruptedVideoLeavesNothing) {
         EXPECT_NE(r.err.find(" 2/"), std::string::npos) << r.err;
         EXPECT_TRUE(folder.names().empty()) << "a clip or its temporary was left";
     }
+}
+
+// One clip made whole and in parts: parts of 64x36 from demo time 10, 10 frames at 50 a
+// second, lossless so that every decoded picture can be compared exactly.
+constexpr const char* PARTS_CLIP = "video --from 10 --to 10.2 --fps 50 --size 64x36 --crf 0";
+
+TEST(Export, PartsRunUnderGnuParallelJoinToTheWholeClip) {
+    Folder folder;
+    for (const char* name : {"whole.mkv", "whole.mp4"}) {
+        const Exit whole = run(std::string(PARTS_CLIP) + " -o " + folder / name);
+        ASSERT_EQ(whole.code, 0) << whole.err;
+    }
+    // As the README's recipe runs them: four parts, two at a time.
+    Launch farm{split("-j2 " VANTOREL_EXPORT " " + std::string(PARTS_CLIP) + " --part {}/4 -o " + folder / "part_{}.mkv" +
+                      " ::: 1 2 3 4")};
+    farm.program = VANTOREL_PARALLEL;
+    const Exit parts = run(farm);
+    ASSERT_EQ(parts.code, 0) << "GNU parallel (" VANTOREL_PARALLEL "): " << parts.err;
+    for (int k = 1; k <= 4; ++k) {
+        const ClipContents part = read_clip(folder / ("part_" + std::to_string(k) + ".mkv"));
+        ASSERT_TRUE(part.opened) << k;
+        EXPECT_EQ(part.pictures, k % 2 == 1 ? 2 : 3) << k;  // 10 frames: 2, 3, 2, 3
+        EXPECT_TRUE(part.first_packet_key) << k;
+        EXPECT_EQ(part.audio_codec, AV_CODEC_ID_NONE) << k;
+        EXPECT_NE(parts.err.find("part " + std::to_string(k) + "/4: "), std::string::npos) << parts.err;
+    }
+    for (const char* name : {"whole.mkv", "whole.mp4"}) {
+        const std::string joined = folder / ("joined" + std::string(name).substr(5));
+        // Any order: join puts them in theirs.
+        const Exit join = run("join " + folder / "part_3.mkv " + folder / "part_1.mkv " + folder / "part_4.mkv " +
+                              folder / "part_2.mkv -o " + joined);
+        ASSERT_EQ(join.code, 0) << join.err;
+        const ClipContents one = read_clip(folder / name), both = read_clip(joined);
+        ASSERT_TRUE(one.opened && both.opened) << name;
+        EXPECT_EQ(both.video_codec, AV_CODEC_ID_H264);
+        EXPECT_EQ(both.audio_codec, one.audio_codec) << name;
+        EXPECT_EQ(both.pictures, 10) << name;
+        EXPECT_TRUE(both.every_picture == one.every_picture) << name << ": the pictures differ";
+        EXPECT_EQ(both.sound_frames, one.sound_frames) << name;
+        // FLAC decodes to the very samples, 0.2 s of them; AAC (in whole packets, its
+        // priming included) decodes to what the whole clip's does.
+        if (both.audio_codec == AV_CODEC_ID_FLAC) EXPECT_EQ(both.sound.size(), 8820u * 4) << name;
+        EXPECT_FALSE(both.sound.empty() && both.sound_float.empty()) << name;
+        EXPECT_TRUE(both.sound == one.sound && both.sound_float == one.sound_float) << name << ": the sound differs";
+    }
+}
+
+TEST(Export, JoinRefusesPartsThatDoNotBelongTogether) {
+    Folder folder;
+    // Two-frame clips in two parts; one of another size, one of another quality.
+    const std::string clip = "video --from 10 --to 10.04 --fps 50 --crf 0 ";
+    for (const std::string& args : {clip + "--size 64x36 --part 1/2 -o " + folder / "a1.mkv",
+                                    clip + "--size 64x36 --part 2/2 -o " + folder / "a2.mkv",
+                                    clip + "--size 32x18 --part 2/2 -o " + folder / "small2.mkv",
+                                    clip + "--size 64x36 --crf 1 --part 2/2 -o " + folder / "crf2.mkv",
+                                    clip + "--size 64x36 -o " + folder / "whole.mkv"}) {
+        const Exit r = run(args);
+        ASSERT_EQ(r.code, 0) << args << ": " << r.err;
+    }
+    std::ofstream(folder / "notes.mkv") << "not a clip\n";
+    const std::vector<std::string> before = folder.names();
+    const struct {
+        std::vector<std::string> parts;
+        std::string says;  // the part named and the reason
+    } cases[] = {
+        {{"a1.mkv"}, "part 2/2 is missing"},
+        {{"a2.mkv"}, "part 1/2 is missing"},
+        {{"a1.mkv", "a2.mkv", "a1.mkv"}, "a1.mkv: part 1/2 again"},
+        {{"a1.mkv", "a2.mkv", "a2.mkv"}, "a2.mkv: part 2/2 again"},
+        {{"a1.mkv", "small2.mkv"}, "small2.mkv: size 32x18, not 64x36"},
+        {{"a1.mkv", "crf2.mkv"}, "crf2.mkv: CRF 1, not 0"},
+        {{"a1.mkv", "whole.mkv"}, "whole.mkv: not a part of a video"},
+        {{"notes.mkv", "a1.mkv", "a2.mkv"}, "notes.mkv: not a part of a video"},
+    };
+    for (const auto& c : cases) {
+        std::string args = "join";
+        for (const std::string& part : c.parts) args += " " + folder / part;
+        const Exit r = run(args + " -o " + folder / "joined.mkv");
+        EXPECT_EQ(r.code, 1) << args << ": " << r.err;
+        EXPECT_EQ(lines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(folder.names(), before) << args;
+    }
+    // An interrupted join leaves nothing: the signal lands while the soundtrack is made,
+    // with the output's temporary open.
+    const std::string join = "join " + folder / "a2.mkv " + folder / "a1.mkv -o " + folder / "joined.mkv";
+    const Child child = start(Launch{split(join)});
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the join was done before the signal";
+    interrupt(child, SIGTERM, 143, "join");
+    EXPECT_EQ(folder.names(), before) << "a clip or its temporary was left";
+    // The two that belong together do join.
+    const Exit r = run(join);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(read_clip(folder / "joined.mkv").pictures, 2);
 }
 
 ExportRequest parse(std::vector<std::string> words) {
@@ -1103,7 +1221,8 @@ TEST(ExportRequest, EveryCommandExplainsItsOptionsWithHelp) {
     } commands[] = {
         {"frame", {"--time", "--size", "--target", "--scene", "--scene-time", "-o"}},
         {"frames", {"--from", "--to", "--fps", "--size", "-o"}},
-        {"video", {"--from", "--to", "--fps", "--size", "--crf", "-o"}},
+        {"video", {"--from", "--to", "--fps", "--size", "--crf", "--part", "-o"}},
+        {"join", {"-o"}},
         {"timeline", {}},
         {"audio", {"-o"}},
         {"atlas", {"-o"}},
@@ -1138,6 +1257,41 @@ TEST(ExportRequest, EveryCommandExplainsItsOptionsWithHelp) {
     EXPECT_EQ(help.code, 0) << help.err;
     EXPECT_NE(help.out.find("--scene-time"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
+}
+
+TEST(ExportRequest, EveryDefaultTheHelpStatesIsTheOneUsed) {
+    // Each command with what it needs besides the options with defaults.
+    const std::vector<std::vector<std::string>> commands = {
+        {"frame", "--time", "5", "-o", "f.png"}, {"frames", "--from", "0", "--to", "1", "--fps", "2", "-o", "d"},
+        {"video", "-o", "c.mkv"}, {"join", "p.mkv", "-o", "c.mkv"}, {"timeline"}, {"audio", "-o", "a.wav"},
+        {"atlas", "a", "-o", "a.png"}, {"bench"}, {"clock"}, {"ab", "--shaders", "s"}};
+    std::vector<std::string> stated;
+    for (const std::vector<std::string>& words : commands) {
+        const ExportRequest plain = parse(words);
+        ASSERT_EQ(plain.error, "") << words[0];
+        std::vector<std::string> asking = {words[0], "--help"};
+        std::istringstream help(parse(asking).help);
+        // An option's line: its name first, "(default X)" at its end.
+        for (std::string line; std::getline(help, line);) {
+            const size_t at = line.find("(default ");
+            std::istringstream fields(line);
+            std::string option;
+            fields >> option;
+            if (at == std::string::npos || option.rfind("-", 0) != 0) continue;
+            const std::string value = line.substr(at + 9, line.find(')', at) - at - 9);
+            std::vector<std::string> given = words;
+            given.insert(given.end(), {option, value});
+            const ExportRequest explicit_default = parse(given);
+            EXPECT_EQ(explicit_default.error, "") << words[0] << " " << option << " " << value;
+            EXPECT_TRUE(explicit_default == plain) << words[0] << ": the help says " << option << " defaults to " << value
+                                                   << ", the command uses something else";
+            stated.push_back(words[0] + " " + option + " " + value);
+        }
+    }
+    // The ones people read most, as the README also gives them.
+    for (const char* expected : {"ab --repeat 3", "ab --size 128x72", "video --crf 18", "video --from 0.42",
+                                 "video --to 196", "video --fps 60", "bench --frames 5", "clock --seconds 3"})
+        EXPECT_NE(std::find(stated.begin(), stated.end(), expected), stated.end()) << expected;
 }
 
 TEST(ExportRequest, AnyArgumentsGiveARecordOrOneShortLine) {

@@ -1,8 +1,12 @@
 vantorel_test(passes_test passes_test.cpp GL)
 find_package(PNG REQUIRED)
 vantorel_test(export_test export_test.cpp)
+# GNU parallel runs the parts of a split capture as the README's recipe does.
+find_program(VANTOREL_PARALLEL parallel)
 target_compile_definitions(export_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:vantorel-export>"
-                           VANTOREL_SHADERS_DIR="${CMAKE_SOURCE_DIR}/shaders")
+                           VANTOREL_SHADERS_DIR="${CMAKE_SOURCE_DIR}/shaders"
+                           VANTOREL_SOUNDTRACK_FILE="${VANTOREL_SOUNDTRACK}"
+                           VANTOREL_PARALLEL="${VANTOREL_PARALLEL}")
 # The clips `video` writes are read back with FFmpeg's own demuxers and decoders.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG_READ REQUIRED IMPORTED_TARGET libavcodec libavformat libswscale libavutil)

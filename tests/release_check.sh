@@ -62,6 +62,12 @@ check "vantorel.exe is not a Windows program" bash -c "file '$scratch/win64/vant
 for wasm in vantorel.wasm vantorel_composer.wasm; do
     check "$wasm is not WebAssembly" bash -c "file '$scratch/web/$wasm' | grep -q WebAssembly"
 done
+# The soundtrack is in the show alone: the Linux download is the Windows one plus little more.
+limit=$(( $(stat -c %s "$zip_file") + 5 * 1000 * 1000 ))
+check "the Linux archive is over the Windows zip + 5 MB ($(stat -c %s "$tar_file") > $limit bytes)" \
+    test "$(stat -c %s "$tar_file")" -le "$limit"
+check "release.sh does not state the archives' sizes" \
+    grep -qE "vantorel-checkrun-linux-x86_64.tar.gz $(stat -c %s "$tar_file")\$" "$scratch/first.log"
 check "the page does not load the show's script" grep -q 'src="vantorel.js"' "$scratch/web/index.html"
 for folder in linux win64; do
     nfo="$scratch/$folder/vantorel.nfo"

@@ -29,7 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Whatever is accepted can be rendered: a size on the documented range and a frame
     // count within its bound.
     if (request.error.empty()) {
-        if (request.width < 1 || request.width > 16384 || request.height < 1 || request.height > 16384)
+        const bool renders = request.command == Command::frame || request.command == Command::frames ||
+                             request.command == Command::video || request.command == Command::bench ||
+                             request.command == Command::ab;
+        if (renders && (request.width < 1 || request.width > 16384 || request.height < 1 || request.height > 16384))
+            __builtin_trap();
+        // A part is one of the clip's frames at least.
+        if (request.parts != 0 && (request.part < 1 || request.part > request.parts || request.parts > request.frame_count))
             __builtin_trap();
         if (request.command == Command::frames && (request.frame_count < 1 || request.frame_count > FRAMES_MAX))
             __builtin_trap();

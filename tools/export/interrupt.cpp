@@ -39,6 +39,7 @@ void interrupt_install() {
     sigemptyset(&interrupt_signals);
     sigaddset(&interrupt_signals, SIGINT);
     sigaddset(&interrupt_signals, SIGTERM);
+    sigaddset(&interrupt_signals, SIGHUP);  // the terminal or the ssh connection went away
 
     struct sigaction action {};
     action.sa_handler = on_interrupt;
@@ -46,6 +47,7 @@ void interrupt_install() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 
     // A closed reader of standard output ends the command quietly, even if the parent
     // left SIGPIPE ignored or any of these blocked.

@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM end the exporter at once: the temporary file being written, if any,
-// is removed, and the exit status is 128 + the signal (130, 143).
+// SIGINT, SIGTERM and SIGHUP end the exporter at once: the temporary file being written, if
+// any, is removed, and the exit status is 128 + the signal (130, 143, 129).
 #pragma once
 
 // Installs the handlers and gives SIGPIPE its default action. Call first thing in main,

@@ -28,7 +28,9 @@
 #include "tools/export/png_file.h"
 #include "tools/export/request.h"
 #include "tools/export/shader_ab.h"
+#include "tools/export/soundtrack_made.h"
 #include "tools/export/video_file.h"
+#include "tools/export/video_parts.h"
 #include "tools/export/wav_file.h"
 
 namespace {
@@ -70,13 +72,13 @@ void command_frame(const ExportRequest& request) {
     save_png(request.output, pixels, w, h, 3);
 }
 
-void progress(long done, long total, std::chrono::steady_clock::time_point start) {
+void progress(long done, long total, std::chrono::steady_clock::time_point start, const char* label = "") {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
     const double left = rate > 0 ? static_cast<double>(total - done) / rate : 0;
     constexpr int width = 30;
     const int filled = static_cast<int>(width * done / std::max(total, 1L));
-    std::fprintf(stderr, "\r[%.*s%*s] %ld/%ld  %.2f frames/s  %02d:%02d left ", filled,
+    std::fprintf(stderr, "\r%s[%.*s%*s] %ld/%ld  %.2f frames/s  %02d:%02d left ", label, filled,
                  "##############################", width - filled, "", done, total, rate,
                  static_cast<int>(left) / 60, static_cast<int>(left) % 60);
     if (done == total) std::fputc('\n', stderr);
@@ -106,9 +108,8 @@ void command_frames(const ExportRequest& request) {
     }
 }
 
-// The soundtrack starts at this demo time (the show's clock counts from it).
-constexpr double SOUNDTRACK_START = 0.42;
-
+// The whole clip, or with --part K/N the K-th share of its frames, pictures only, with the
+// record join reads.
 void command_video(const ExportRequest& request) {
     VideoClip clip;
     clip.width = request.width;
@@ -117,6 +118,17 @@ void command_video(const ExportRequest& request) {
     clip.crf = request.crf;
     clip.frames = request.frame_count;
     clip.first_sample = std::lround((request.from - SOUNDTRACK_START) * SOUNDTRACK_RATE);
+    long first_frame = 0;
+    std::string label;
+    if (request.parts != 0) {
+        const FrameSpan span = part_span(request.frame_count, request.part, request.parts);
+        first_frame = span.first;
+        clip.frames = span.count;
+        clip.sound = false;
+        clip.tags = part_tags({request.part, request.parts, request.width, request.height, request.fps, request.from,
+                               request.to, request.crf, span.first, span.count});
+        label = "part " + std::to_string(request.part) + "/" + std::to_string(request.parts) + ": ";
+    }
 
     StartupTimes times;
     start_renderer(request.width, request.height, &times);
@@ -125,16 +137,21 @@ void command_video(const ExportRequest& request) {
     if (!video_open(request.output, clip, &file, &error)) fail(EXIT_FAILED, error);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < clip.frames; ++i) {
-        frame_passes(frames_time(request.from, request.fps, i));
+        frame_passes(frames_time(request.from, request.fps, first_frame + i));
         int w = 0, h = 0;
         const std::vector<unsigned char> pixels = read_target(Target::final_frame, 3, &w, &h);
         if (!video_add_frame(&file, pixels.data(), &error)) fail(EXIT_FAILED, error);
-        progress(i + 1, clip.frames, start);
+        progress(i + 1, clip.frames, start, label.c_str());
     }
     if (!video_finish(&file, &error)) fail(EXIT_FAILED, error);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "%ld frames in %.1f s: render %.1f s, encode and mux %.1f s\n", clip.frames, seconds,
+    std::fprintf(stderr, "%s%ld frames in %.1f s: render %.1f s, encode and mux %.1f s\n", label.c_str(), clip.frames, seconds,
                  seconds - file.encode_seconds, file.encode_seconds);
+}
+
+void command_join(const ExportRequest& request) {
+    std::string error;
+    if (!video_join(request.inputs, request.output, &error)) fail(EXIT_FAILED, error);
 }
 
 void print_timeline_row(float t) {
@@ -178,9 +195,11 @@ void command_timeline(const ExportRequest& request) {
 }
 
 void command_audio(const ExportRequest& request) {
+    // An output that cannot be written is refused before the soundtrack is made.
     std::string error;
-    if (!write_wav(request.output, soundtrack_pcm, soundtrack_size(), SOUNDTRACK_RATE, &error))
-        fail(EXIT_FAILED, error);
+    OutputFile out;
+    if (!output_open(request.output, &out, &error)) fail(EXIT_FAILED, error);
+    if (!write_wav(&out, soundtrack_made(), SOUNDTRACK_BYTES, SOUNDTRACK_RATE, &error)) fail(EXIT_FAILED, error);
 }
 
 void command_atlas(const ExportRequest& request) {
@@ -201,6 +220,7 @@ void command_bench(const ExportRequest& request) {
 
     StartupTimes times;
     start_renderer(request.width, request.height, &times);
+    // The voice plays the soundtrack's block unmade (silence): the start is what is timed.
     auto start = std::chrono::steady_clock::now();
     soundtrack_start();
     const double audio_ms =
@@ -243,6 +263,7 @@ void command_bench(const ExportRequest& request) {
 // Reads the demo time against the wall clock on whatever sound device the user's
 // environment picks: unlike bench, no driver is forced.
 void command_clock(const ExportRequest& request) {
+    soundtrack_made();  // the voice plays soundtrack_pcm
     const ClockReport report = clock_probe_run(request.clock_seconds);
     errno = 0;
     if (!clock_report_print(report, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
@@ -269,6 +290,7 @@ void run(const ExportRequest& request) {
         case Command::frame: command_frame(request); break;
         case Command::frames: command_frames(request); break;
         case Command::video: command_video(request); break;
+        case Command::join: command_join(request); break;
         case Command::timeline: command_timeline(request); break;
         case Command::audio: command_audio(request); break;
         case Command::atlas: command_atlas(request); break;

@@ -16,7 +16,8 @@ const char REQUEST_USAGE[] =
     "                        [--scene NAME --scene-time S] -o FILE.png\n"
     "  vantorel-export frames --from A --to B --fps F [--size WxH] -o DIR\n"
     "  vantorel-export video [--from A] [--to B] [--fps F] [--size WxH] [--crf N]\n"
-    "                        -o FILE.mp4|FILE.mkv\n"
+    "                        [--part K/N] -o FILE.mp4|FILE.mkv\n"
+    "  vantorel-export join PART... -o FILE.mp4|FILE.mkv\n"
     "  vantorel-export timeline [T ...]\n"
     "  vantorel-export audio -o FILE.wav\n"
     "  vantorel-export atlas a|b -o FILE.png\n"
@@ -40,14 +41,26 @@ struct Refusal {
 
 [[noreturn]] void refuse(const std::string& message) { throw Refusal{message}; }
 
-// What one command takes: named options with one value each, and positional words when
-// `words` names them. The texts are what --help shows.
+// What an option's check reads a value into.
+struct Reading {
+    ExportRequest* request;
+    std::span<const char* const> scene_names;
+};
+
+// One option of one command, in one place: its name, its value's name and help as --help
+// shows them, its default (read as if given, and shown as "(default X)"), and the check
+// that reads a value into the record.
 struct OptionSpec {
     const char* name;
     const char* value;
     const char* help;
+    const char* fallback = nullptr;  // the default; none: left out, the option sets nothing
+    bool required = false;
+    void (*read)(const std::string& text, Reading& reading) = nullptr;
 };
 
+// What one command takes: named options with one value each, and positional words when
+// `words` names them.
 struct CommandSpec {
     const char* name;
     Command command;
@@ -57,49 +70,7 @@ struct CommandSpec {
     const char* words_help = "";
 };
 
-const std::vector<CommandSpec>& command_specs() {
-    static const OptionSpec size = {"--size", "WxH", "picture size, 1 to 16384 each side (default 1920x1080)"};
-    static const OptionSpec output = {"-o", "FILE", "output file, - for standard output"};
-    static const std::vector<CommandSpec> specs = {
-        {"frame", Command::frame, "Renders what the show presents at one demo time.",
-         {{"--time", "T", "demo time in seconds"},
-          size,
-          {"--target", "NAME", "final (default), scene or glow (the quarter-size glow target)"},
-          {"--scene", "NAME", "draw this scene instead of the timeline's choice (with --scene-time)"},
-          {"--scene-time", "S", "the scene's own time for --scene"},
-          {"-o", "FILE.png", "output picture, - for standard output"}}},
-        {"frames", Command::frames, "Renders frame k at demo time A + k/F, from A up to and including B.",
-         {{"--from", "A", "first demo time"},
-          {"--to", "B", "last demo time"},
-          {"--fps", "F", "frames a second"},
-          size,
-          {"-o", "DIR", "folder for frame_00000.png and on (made if missing)"}}},
-        {"video", Command::video, "Captures a clip with its sound through FFmpeg's libraries.",
-         {{"--from", "A", "first demo time (default 0.42)"},
-          {"--to", "B", "end time, not reached (default 196)"},
-          {"--fps", "F", "frames a second (default 60)"},
-          size,
-          {"--crf", "N", "x264 constant quality, 0 (lossless) to 51 (default 18)"},
-          {"-o", "FILE", "output, .mp4 (H.264 and AAC) or .mkv (H.264 and FLAC)"}}},
-        {"timeline", Command::timeline, "Prints the scene, scene time and fade of each demo time.",
-         {}, "T", "demo times; without any, one a line from standard input"},
-        {"audio", Command::audio, "Writes the soundtrack as a WAV file.", {output}},
-        {"atlas", Command::atlas, "Writes a text atlas as a PNG file.",
-         {output}, "WHICH", "the atlas: a or b"},
-        {"bench", Command::bench, "Times start-up and each scene's passes.",
-         {size, {"--frames", "N", "frames timed per scene (default 5)"}}},
-        {"clock", Command::clock, "Reads the soundtrack's clock on this machine's audio device.",
-         {{"--seconds", "S", "how long to read, above 0 and at most 3600 (default 3)"}}},
-        {"ab", Command::ab, "Compares another checkout's shaders with these: CPU time and pixels.",
-         {{"--shaders", "DIR", "the other checkout's shaders folder"},
-          {"--size", "WxH", "picture size (default 128x72)"},
-          {"--times", "T,T,...", "scene times (default ten spread over 0 to 300)"},
-          {"--scene", "NAME", "only this scene"},
-          {"--repeat", "N", "rounds over the times (default 1)"},
-          {"--glow-only", "yes|no", "compare only the glow"}}},
-    };
-    return specs;
-}
+const std::vector<CommandSpec>& command_specs();
 
 // The named options given and the positional words, as the command's parser read them.
 struct Options {
@@ -107,11 +78,6 @@ struct Options {
     std::vector<std::string> words;
 
     bool has(const char* name) const { return named.count(name) != 0; }
-    const std::string& get(const char* name) const {
-        const auto it = named.find(name);
-        if (it == named.end()) refuse(std::string("missing option ") + name);
-        return it->second;
-    }
 };
 
 // The text on one line however it was written (control bytes become '?'), cut short with
@@ -143,6 +109,11 @@ std::vector<std::string> numbers_as_words(std::vector<std::string> words) {
     return words;
 }
 
+// An option's line in --help: its text, then its default.
+std::string option_help(const OptionSpec& o) {
+    return o.fallback == nullptr ? o.help : std::string(o.help) + " (default " + o.fallback + ")";
+}
+
 // The parser with every command and option, built once: each parse starts by clearing
 // the last one's results.
 struct Parser {
@@ -169,7 +140,7 @@ struct Parser {
             b.app->set_help_flag();
             b.app->add_flag("-h,--help", b.help, "print this help and exit");
             for (const OptionSpec& o : b.spec->options)
-                b.app->add_option(o.name, b.values[o.name], o.help)
+                b.app->add_option(o.name, b.values[o.name], option_help(o))
                     ->type_name(o.value)
                     ->expected(1)
                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -285,13 +256,11 @@ long count_value(const std::string& text, const std::string& what) {
 }
 
 // WxH with both sides whole numbers from 1 to SIZE_MAX_SIDE.
-void read_size(const Options& options, ExportRequest* request) {
-    if (!options.has("--size")) return;
-    const std::string& text = options.get("--size");
+void read_size(const std::string& text, Reading& r) {
     const auto x = text.find('x');
     if (x == std::string::npos) refuse("bad size " + shown_value(text) + " (WxH)");
     const std::string sides[2] = {text.substr(0, x), text.substr(x + 1)};
-    int* values[2] = {&request->width, &request->height};
+    int* values[2] = {&r.request->width, &r.request->height};
     for (int i = 0; i < 2; ++i) {
         if (sides[i].empty() || sides[i].find_first_not_of("0123456789") != std::string::npos)
             refuse("bad size " + shown_value(text) + " (WxH)");
@@ -304,9 +273,9 @@ void read_size(const Options& options, ExportRequest* request) {
     }
 }
 
-void read_output(const Options& options, ExportRequest* request) {
-    request->output = options.get("-o");
-    if (request->output.empty()) refuse("empty output name");
+void read_output(const std::string& text, Reading& r) {
+    if (text.empty()) refuse("empty output name");
+    r.request->output = text;
 }
 
 int scene_value(const std::string& name, std::span<const char* const> scene_names) {
@@ -315,33 +284,143 @@ int scene_value(const std::string& name, std::span<const char* const> scene_name
     refuse("unknown scene " + shown_value(name));
 }
 
-void read_frame(const Options& options, std::span<const char* const> scene_names, ExportRequest* request) {
-    request->time = time_value(options.get("--time"), "time");
-    read_size(options, request);
-    read_output(options, request);
-    if (options.has("--target")) {
-        const std::string& name = options.get("--target");
-        if (name == "scene") request->target = Target::scene;
-        else if (name == "glow") request->target = Target::glow;
-        else if (name != "final") refuse("unknown target " + shown_value(name));
+void read_time(const std::string& text, Reading& r) { r.request->time = time_value(text, "time"); }
+void read_scene_time(const std::string& text, Reading& r) { r.request->scene_time = time_value(text, "scene time"); }
+void read_scene(const std::string& text, Reading& r) { r.request->scene = scene_value(text, r.scene_names); }
+
+void read_target(const std::string& text, Reading& r) {
+    if (text == "final") r.request->target = Target::final_frame;
+    else if (text == "scene") r.request->target = Target::scene;
+    else if (text == "glow") r.request->target = Target::glow;
+    else refuse("unknown target " + shown_value(text));
+}
+
+void read_from(const std::string& text, Reading& r) { r.request->from = demo_time_value(text, "start time"); }
+void read_to(const std::string& text, Reading& r) { r.request->to = demo_time_value(text, "end time"); }
+
+void read_fps(const std::string& text, Reading& r) {
+    if (!parse_double_text(text, &r.request->fps)) refuse("bad frame rate: " + shown_value(text));
+}
+
+void read_crf(const std::string& text, Reading& r) {
+    const bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
+    const long crf = digits ? std::strtol(text.c_str(), nullptr, 10) : -1;
+    if (crf < 0 || crf > 51) refuse("bad CRF " + shown_value(text) + " (0 to 51)");
+    r.request->crf = static_cast<int>(crf);
+}
+
+// K/N: the K-th of N parts, 1 <= K <= N.
+void read_part(const std::string& text, Reading& r) {
+    const auto slash = text.find('/');
+    const std::string bad = "bad part " + shown_value(text) + " (K/N, K from 1 to N)";
+    if (slash == std::string::npos) refuse(bad);
+    const std::string k = text.substr(0, slash), n = text.substr(slash + 1);
+    for (const std::string& side : {k, n})
+        if (side.empty() || side.size() > 8 || side.find_first_not_of("0123456789") != std::string::npos) refuse(bad);
+    r.request->part = std::strtol(k.c_str(), nullptr, 10);
+    r.request->parts = std::strtol(n.c_str(), nullptr, 10);
+    if (r.request->part < 1 || r.request->part > r.request->parts) refuse(bad);
+}
+
+void read_seconds(const std::string& text, Reading& r) {
+    if (!parse_double_text(text, &r.request->clock_seconds) || !(r.request->clock_seconds > 0) ||
+        r.request->clock_seconds > CLOCK_SECONDS_MAX)
+        refuse("bad duration " + shown_value(text) + " (above 0, at most 3600 seconds)");
+}
+
+void read_bench_frames(const std::string& text, Reading& r) {
+    r.request->bench_frames = count_value(text, "frame count");
+}
+
+void read_shaders(const std::string& text, Reading& r) {
+    if (text.empty()) refuse("empty shaders folder");
+    r.request->ab.shaders = text;
+}
+
+void read_ab_times(const std::string& list, Reading& r) {
+    std::vector<float>& times = r.request->ab.times;
+    times.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = list.find(',', start);
+        if (times.size() == AB_TIMES_MAX) refuse("more than 1000 times");
+        times.push_back(time_value(list.substr(start, comma - start), "time"));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
     }
-    if (options.has("--scene") != options.has("--scene-time"))
-        refuse("--scene and --scene-time go together");
-    if (options.has("--scene")) {
-        request->scene = scene_value(options.get("--scene"), scene_names);
-        request->scene_time = time_value(options.get("--scene-time"), "scene time");
-    }
+}
+
+void read_ab_scene(const std::string& text, Reading& r) { r.request->ab.scene = scene_value(text, r.scene_names); }
+
+void read_glow_only(const std::string& text, Reading& r) {
+    if (text != "yes" && text != "no") refuse("--glow-only takes yes or no");
+    r.request->ab.glow_only = text == "yes";
+}
+
+void read_repeat(const std::string& text, Reading& r) {
+    const long repeat = count_value(text, "repeat count");
+    if (repeat > AB_REPEAT_MAX) refuse("bad repeat count: at most 1000");
+    r.request->ab.repeat = static_cast<int>(repeat);
+}
+
+const std::vector<CommandSpec>& command_specs() {
+    static const OptionSpec size = {"--size", "WxH", "picture size, 1 to 16384 each side", "1920x1080", false, read_size};
+    static const OptionSpec output = {"-o", "FILE", "output file, - for standard output", nullptr, true, read_output};
+    static const std::vector<CommandSpec> specs = {
+        {"frame", Command::frame, "Renders what the show presents at one demo time.",
+         {{"--time", "T", "demo time in seconds", nullptr, true, read_time},
+          size,
+          {"--target", "NAME", "final, scene or glow (the quarter-size glow target)", "final", false, read_target},
+          {"--scene", "NAME", "draw this scene instead of the timeline's choice (with --scene-time)", nullptr, false,
+           read_scene},
+          {"--scene-time", "S", "the scene's own time for --scene", nullptr, false, read_scene_time},
+          {"-o", "FILE.png", "output picture, - for standard output", nullptr, true, read_output}}},
+        {"frames", Command::frames, "Renders frame k at demo time A + k/F, from A up to and including B.",
+         {{"--from", "A", "first demo time", nullptr, true, read_from},
+          {"--to", "B", "last demo time", nullptr, true, read_to},
+          {"--fps", "F", "frames a second", nullptr, true, read_fps},
+          size,
+          {"-o", "DIR", "folder for frame_00000.png and on (made if missing)", nullptr, true, read_output}}},
+        {"video", Command::video, "Captures a clip with its sound through FFmpeg's libraries.",
+         {{"--from", "A", "first demo time", "0.42", false, read_from},
+          {"--to", "B", "end time, not reached", "196", false, read_to},
+          {"--fps", "F", "frames a second", "60", false, read_fps},
+          size,
+          {"--crf", "N", "x264 constant quality, 0 (lossless) to 51", "18", false, read_crf},
+          {"--part", "K/N", "only the K-th of N parts of the clip, pictures only, as .mkv (see join)", nullptr, false,
+           read_part},
+          {"-o", "FILE", "output, .mp4 (H.264 and AAC) or .mkv (H.264 and FLAC)", nullptr, true, read_output}}},
+        {"join", Command::join, "Joins the parts of a clip made by video --part, with its sound.",
+         {{"-o", "FILE", "output, .mp4 (H.264 and AAC) or .mkv (H.264 and FLAC)", nullptr, true, read_output}},
+         "PART", "every part of one clip, once each, in any order"},
+        {"timeline", Command::timeline, "Prints the scene, scene time and fade of each demo time.",
+         {}, "T", "demo times; without any, one a line from standard input"},
+        {"audio", Command::audio, "Writes the soundtrack as a WAV file.", {output}},
+        {"atlas", Command::atlas, "Writes a text atlas as a PNG file.",
+         {output}, "WHICH", "the atlas: a or b"},
+        {"bench", Command::bench, "Times start-up and each scene's passes.",
+         {size, {"--frames", "N", "frames timed per scene", "5", false, read_bench_frames}}},
+        {"clock", Command::clock, "Reads the soundtrack's clock on this machine's audio device.",
+         {{"--seconds", "S", "how long to read, above 0 and at most 3600", "3", false, read_seconds}}},
+        {"ab", Command::ab, "Compares another checkout's shaders with these: CPU time and pixels.",
+         {{"--shaders", "DIR", "the other checkout's shaders folder", nullptr, true, read_shaders},
+          {"--size", "WxH", "picture size", "128x72", false, read_size},
+          {"--times", "T,T,...", "scene times", "15,45,75,105,135,165,195,225,255,285", false, read_ab_times},
+          {"--scene", "NAME", "only this scene", nullptr, false, read_ab_scene},
+          {"--repeat", "N", "draws of each program at each time", "3", false, read_repeat},
+          {"--glow-only", "yes|no", "compare only the glow", "no", false, read_glow_only}}},
+    };
+    return specs;
+}
+
+// Checks that concern more than one option, after each has been read.
+void check_frame(const Options& options, ExportRequest* request) {
+    if (options.has("--scene") != options.has("--scene-time")) refuse("--scene and --scene-time go together");
     if (request->target == Target::glow && (request->width < 4 || request->height < 4))
         refuse("the glow target of this size is empty");
 }
 
-void read_frames(const Options& options, ExportRequest* request) {
-    request->from = demo_time_value(options.get("--from"), "start time");
-    request->to = demo_time_value(options.get("--to"), "end time");
-    const std::string& fps = options.get("--fps");
-    if (!parse_double_text(fps, &request->fps)) refuse("bad frame rate: " + shown_value(fps));
-    read_size(options, request);
-    read_output(options, request);
+void check_frames(ExportRequest* request) {
     if (request->output == "-") refuse("frames writes into a folder, not to standard output");
     if (!(request->fps > 0)) refuse("the frame rate must be above 0");
     if (request->to < request->from) refuse("--to lies before --from");
@@ -355,28 +434,17 @@ bool ends_with(const std::string& text, const char* suffix) {
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-void read_video(const Options& options, ExportRequest* request) {
-    request->from = 0.42;
-    request->to = 196;
-    request->fps = 60;
-    if (options.has("--from")) request->from = demo_time_value(options.get("--from"), "start time");
-    if (options.has("--to")) request->to = demo_time_value(options.get("--to"), "end time");
-    if (options.has("--fps")) {
-        const std::string& fps = options.get("--fps");
-        if (!parse_double_text(fps, &request->fps)) refuse("bad frame rate: " + shown_value(fps));
-    }
-    if (options.has("--crf")) {
-        const std::string& text = options.get("--crf");
-        const bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
-        const long crf = digits ? std::strtol(text.c_str(), nullptr, 10) : -1;
-        if (crf < 0 || crf > 51) refuse("bad CRF " + shown_value(text) + " (0 to 51)");
-        request->crf = static_cast<int>(crf);
-    }
-    read_size(options, request);
-    read_output(options, request);
-    if (request->output == "-") refuse("video needs a file, not standard output: its index is written last");
-    if (!ends_with(request->output, ".mp4") && !ends_with(request->output, ".mkv"))
-        refuse("video writes .mp4 or .mkv, not " + shown_value(request->output));
+// A clip's output: a file (its index is written last), .mp4 or .mkv.
+void check_clip_output(const std::string& output, const char* command) {
+    if (output == "-") refuse(std::string(command) + " needs a file, not standard output: its index is written last");
+    if (!ends_with(output, ".mp4") && !ends_with(output, ".mkv"))
+        refuse(std::string(command) + " writes .mp4 or .mkv, not " + shown_value(output));
+}
+
+void check_video(ExportRequest* request) {
+    check_clip_output(request->output, "video");
+    if (request->parts != 0 && !ends_with(request->output, ".mkv"))
+        refuse("a part is written as .mkv, not " + shown_value(request->output));
     // 4:2:0 keeps one colour sample per two by two pixels.
     if (request->width % 2 != 0 || request->height % 2 != 0)
         refuse("video needs an even width and height, not " + std::to_string(request->width) + "x" +
@@ -387,47 +455,9 @@ void read_video(const Options& options, ExportRequest* request) {
     const std::optional<long> count = clip_frame_count(request->from, request->to, request->fps);
     if (!count) refuse("more than 10000000 frames");
     request->frame_count = *count;
-}
-
-void read_clock(const Options& options, ExportRequest* request) {
-    if (!options.has("--seconds")) return;
-    const std::string& text = options.get("--seconds");
-    if (!parse_double_text(text, &request->clock_seconds) || !(request->clock_seconds > 0) ||
-        request->clock_seconds > CLOCK_SECONDS_MAX)
-        refuse("bad duration " + shown_value(text) + " (above 0, at most 3600 seconds)");
-}
-
-void read_ab(const Options& options, std::span<const char* const> scene_names, ExportRequest* request) {
-    ShaderAbRequest& ab = request->ab;
-    ab.shaders = options.get("--shaders");
-    if (ab.shaders.empty()) refuse("empty shaders folder");
-    request->width = ab.width;
-    request->height = ab.height;
-    read_size(options, request);
-    ab.width = request->width;
-    ab.height = request->height;
-    if (options.has("--times")) {
-        const std::string& list = options.get("--times");
-        size_t start = 0;
-        for (;;) {
-            const size_t comma = list.find(',', start);
-            if (ab.times.size() == AB_TIMES_MAX) refuse("more than 1000 times");
-            ab.times.push_back(time_value(list.substr(start, comma - start), "time"));
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-        }
-    }
-    if (options.has("--scene")) ab.scene = scene_value(options.get("--scene"), scene_names);
-    if (options.has("--glow-only")) {
-        const std::string& answer = options.get("--glow-only");
-        if (answer != "yes" && answer != "no") refuse("--glow-only takes yes or no");
-        ab.glow_only = answer == "yes";
-    }
-    if (options.has("--repeat")) {
-        const long repeat = count_value(options.get("--repeat"), "repeat count");
-        if (repeat > AB_REPEAT_MAX) refuse("bad repeat count: at most 1000");
-        ab.repeat = static_cast<int>(repeat);
-    }
+    if (request->parts > request->frame_count)
+        refuse("the clip has " + std::to_string(request->frame_count) + " frames, fewer than " +
+               std::to_string(request->parts) + " parts");
 }
 
 ExportRequest read_request(int argc, const char* const* argv, std::span<const char* const> scene_names) {
@@ -444,28 +474,34 @@ ExportRequest read_request(int argc, const char* const* argv, std::span<const ch
     if (parsed.spec == nullptr) return request;  // options but no command: the usage
     const Options& options = parsed.options;
     request.command = parsed.spec->command;
+    if (request.command == Command::atlas) {
+        if (options.words.size() != 1 || (options.words[0] != "a" && options.words[0] != "b"))
+            refuse("which atlas: a or b");
+        request.atlas = options.words[0][0];
+    }
+    Reading reading{&request, scene_names};
+    for (const OptionSpec& o : parsed.spec->options) {
+        if (options.has(o.name)) o.read(options.named.at(o.name), reading);
+        else if (o.fallback != nullptr) o.read(o.fallback, reading);
+        else if (o.required) refuse(std::string("missing option ") + o.name);
+    }
     switch (request.command) {
-        case Command::usage:
-        case Command::help: break;
-        case Command::frame: read_frame(options, scene_names, &request); break;
-        case Command::frames: read_frames(options, &request); break;
-        case Command::video: read_video(options, &request); break;
+        case Command::frame: check_frame(options, &request); break;
+        case Command::frames: check_frames(&request); break;
+        case Command::video: check_video(&request); break;
+        case Command::join:
+            if (options.words.empty()) refuse("join needs the parts");
+            request.inputs = options.words;
+            check_clip_output(request.output, "join");
+            break;
         case Command::timeline:
             for (const std::string& word : options.words) request.times.push_back(time_value(word, "time"));
             break;
-        case Command::audio: read_output(options, &request); break;
-        case Command::atlas:
-            if (options.words.size() != 1 || (options.words[0] != "a" && options.words[0] != "b"))
-                refuse("which atlas: a or b");
-            request.atlas = options.words[0][0];
-            read_output(options, &request);
+        case Command::ab:
+            request.ab.width = request.width;
+            request.ab.height = request.height;
             break;
-        case Command::bench:
-            read_size(options, &request);
-            if (options.has("--frames")) request.bench_frames = count_value(options.get("--frames"), "frame count");
-            break;
-        case Command::clock: read_clock(options, &request); break;
-        case Command::ab: read_ab(options, scene_names, &request); break;
+        default: break;
     }
     return request;
 }
@@ -493,6 +529,12 @@ std::optional<long> clip_frame_count(double from, double to, double fps) {
     const double steps = std::max(std::ceil((to - from) * fps - FRAME_TOLERANCE), 1.0);
     if (!(to > from) || !(steps <= static_cast<double>(FRAMES_MAX))) return std::nullopt;
     return static_cast<long>(steps);
+}
+
+FrameSpan part_span(long frames, long k, long n) {
+    // frames and n are at most FRAMES_MAX: their product fits a long.
+    const auto start = [&](long i) { return frames * i / n; };
+    return {start(k - 1), start(k) - start(k - 1)};
 }
 
 float frames_time(double from, double fps, long k) {

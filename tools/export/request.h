@@ -10,7 +10,7 @@
 #include "direction/targets.h"
 #include "tools/export/shader_ab.h"
 
-enum class Command { usage, help, frame, frames, video, timeline, audio, atlas, bench, clock, ab };
+enum class Command { usage, help, frame, frames, video, join, timeline, audio, atlas, bench, clock, ab };
 
 constexpr int EXIT_FAILED = 1;  // the work could not be done
 constexpr int EXIT_USAGE = 2;   // bad command, option or value
@@ -25,8 +25,10 @@ struct ExportRequest {
     std::string error;                 // one line when the command line is refused (exit 2)
     std::string help;                  // help: the text --help prints
 
+    // Every option's default is in the options' table (request.cpp), which also gives it
+    // to --help: the values here are only what a command without that option holds.
     std::string output;  // -o: a file, "-" for standard output, or the folder of `frames`
-    int width = 1920, height = 1080;
+    int width = 0, height = 0;
 
     // frame
     float time = 0;
@@ -37,13 +39,18 @@ struct ExportRequest {
     // frames and video: frame k at frames_time(from, fps, k) for k below frame_count
     double from = 0, to = 0, fps = 0;
     long frame_count = 0;
-    int crf = 18;  // video: x264's constant rate factor, 0 (lossless) to 51
+    int crf = 0;     // video: x264's constant rate factor, 0 (lossless) to 51
+    long part = 0;   // video --part K/N: K, from 1
+    long parts = 0;  // N, or 0 for the whole clip
+    std::vector<std::string> inputs;  // join: the parts
 
     std::vector<float> times;  // timeline: empty means one a line from standard input
     char atlas = 'a';
-    long bench_frames = 5;
-    double clock_seconds = 3;
+    long bench_frames = 0;
+    double clock_seconds = 0;
     ShaderAbRequest ab;  // its size is width and height above
+
+    bool operator==(const ExportRequest&) const = default;
 };
 
 // Reads argv[1] on (argv[0] is the program). scene_names are the names --scene accepts.
@@ -58,6 +65,13 @@ std::optional<long> frames_count(double from, double to, double fps);
 // within a thousandth of `to` counting as reaching it, so clips of adjacent ranges never
 // share a frame; nothing when above FRAMES_MAX.
 std::optional<long> clip_frame_count(double from, double to, double fps);
+
+// The frames of part k (from 1) of n of a clip of `frames` frames: split at whole frames,
+// the counts differing by at most one.
+struct FrameSpan {
+    long first = 0, count = 0;
+};
+FrameSpan part_span(long frames, long k, long n);
 
 // The demo time of frame k, computed in double so late frames do not drift.
 float frames_time(double from, double fps, long k);

@@ -101,9 +101,7 @@ std::vector<unsigned char> pixels_of(Target target) {
 }  // namespace
 
 std::vector<ShaderAbRow> shader_ab_run(const ShaderAbRequest& request, std::string* error) {
-    std::vector<float> times = request.times;
-    if (times.empty())
-        for (int i = 0; i < 10; ++i) times.push_back(15.f + 30.f * static_cast<float>(i));
+    const std::vector<float>& times = request.times;
 
     GLuint their_scene[SCENE_COUNT] = {};
     for (int s = 0; s < SCENE_COUNT && !request.glow_only; ++s) {

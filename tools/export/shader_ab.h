@@ -9,11 +9,13 @@
 
 struct ShaderAbRequest {
     std::string shaders;      // the other checkout's shaders/ folder
-    int width = 128, height = 72;
-    std::vector<float> times;  // scene times; empty: ten spread over 0 to 300
-    int scene = -1;            // one scene by index, or -1 for all four
-    int repeat = 3;            // draws of each program at each time
-    bool glow_only = false;    // the blurs alone, over our scene pictures
+    int width = 0, height = 0;  // defaults: the exporter's options' table
+    std::vector<float> times;   // scene times
+    int scene = -1;             // one scene by index, or -1 for all four
+    int repeat = 0;             // draws of each program at each time
+    bool glow_only = false;     // the blurs alone, over our scene pictures
+
+    bool operator==(const ShaderAbRequest&) const = default;
 };
 
 struct ShaderAbRow {

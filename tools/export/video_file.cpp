@@ -15,6 +15,7 @@ extern "C" {
 #include <cstring>
 
 #include "audio/soundtrack.h"
+#include "tools/export/soundtrack_made.h"
 
 namespace {
 
@@ -39,6 +40,14 @@ bool ends_with(const std::string& text, const char* suffix) {
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
+AVRational frame_rate(const VideoClip& clip) { return av_d2q(clip.fps, 1'000'000); }
+
+// The sound under the end of the pictures written so far, or all of it at the end.
+long sound_until(const VideoFile& file) {
+    return std::min(file.samples_total,
+                    std::lround(static_cast<double>(file.frames_written) / file.clip.fps * SOUNDTRACK_RATE));
+}
+
 // Moves every packet the encoder has ready into the file; frame null drains it.
 bool encode(VideoFile* file, AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string* error) {
     int code = avcodec_send_frame(codec, frame);
@@ -55,12 +64,12 @@ bool encode(VideoFile* file, AVCodecContext* codec, AVStream* stream, const AVFr
 }
 
 // The soundtrack's frame `at`, or silence outside it.
-void sample_at(long at, int16_t* left, int16_t* right) {
+void sample_at(const unsigned char* pcm, long at, int16_t* left, int16_t* right) {
     if (at < 0 || static_cast<uint64_t>(at) >= SOUNDTRACK_FRAMES) {
         *left = *right = 0;
         return;
     }
-    const unsigned char* p = soundtrack_pcm + static_cast<size_t>(at) * SOUNDTRACK_FRAME_BYTES;
+    const unsigned char* p = pcm + static_cast<size_t>(at) * SOUNDTRACK_FRAME_BYTES;
     *left = static_cast<int16_t>(p[0] | p[1] << 8);
     *right = static_cast<int16_t>(p[2] | p[3] << 8);
 }
@@ -69,6 +78,7 @@ void sample_at(long at, int16_t* left, int16_t* right) {
 // short packet at the end.
 bool add_sound(VideoFile* file, long until, bool last, std::string* error) {
     AVCodecContext* codec = file->audio;
+    if (codec == nullptr) return true;
     const long chunk = codec->frame_size > 0 ? codec->frame_size : AUDIO_CHUNK;
     while (file->samples_written < until) {
         const long count = std::min(chunk, until - file->samples_written);
@@ -82,7 +92,7 @@ bool add_sound(VideoFile* file, long until, bool last, std::string* error) {
         const long first = file->clip.first_sample + file->samples_written;
         for (long i = 0; i < count; ++i) {
             int16_t left = 0, right = 0;
-            sample_at(first + i, &left, &right);
+            sample_at(file->pcm, first + i, &left, &right);
             if (codec->sample_fmt == AV_SAMPLE_FMT_S16) {
                 auto* out = reinterpret_cast<int16_t*>(sound->data[0]);
                 out[2 * i] = left;
@@ -118,7 +128,7 @@ bool open_video_codec(VideoFile* file, std::string* error) {
     if (h264 == nullptr) return failed(*file, "this FFmpeg has no libx264 encoder", error);
     AVCodecContext* c = file->video = avcodec_alloc_context3(h264);
     if (c == nullptr) return av_failed(*file, AVERROR(ENOMEM), error);
-    const AVRational rate = av_d2q(file->clip.fps, 1'000'000);
+    const AVRational rate = frame_rate(file->clip);
     c->width = file->clip.width;
     c->height = file->clip.height;
     c->framerate = rate;
@@ -174,6 +184,41 @@ bool open_audio_codec(VideoFile* file, bool lossless, std::string* error) {
     return true;
 }
 
+// The file and its muxer, before any stream.
+bool open_container(const std::string& path, const VideoClip& clip, VideoFile* file, std::string* error) {
+    // Failures come back as one line of ours; the libraries' own chatter would add more.
+    av_log_set_level(AV_LOG_QUIET);
+    file->clip = clip;
+    if (!output_open(path, &file->out, error)) return false;
+    // Muxers that seek back (the index, faststart's move) need a seekable file.
+    if (file->out.temp.empty()) return failed(*file, "video needs a regular file to write into", error);
+    if (clip.sound) {
+        file->pcm = soundtrack_made();
+        file->samples_total = std::lround(static_cast<double>(clip.frames) / clip.fps * SOUNDTRACK_RATE);
+    }
+    const int code = avformat_alloc_output_context2(&file->format, nullptr, ends_with(path, ".mkv") ? "matroska" : "mp4",
+                                                    file->out.write_path.c_str());
+    if (code < 0) return av_failed(*file, code, error);
+    file->packet = av_packet_alloc();
+    if (file->packet == nullptr) return av_failed(*file, AVERROR(ENOMEM), error);
+    return true;
+}
+
+// The sound stream, if the clip has one, then the file's header.
+bool start_file(VideoFile* file, std::string* error) {
+    const bool mkv = ends_with(file->out.path, ".mkv");
+    if (file->clip.sound && !open_audio_codec(file, mkv, error)) return false;
+    for (const auto& [key, value] : file->clip.tags) av_dict_set(&file->format->metadata, key.c_str(), value.c_str(), 0);
+    int code = avio_open(&file->format->pb, file->out.write_path.c_str(), AVIO_FLAG_WRITE);
+    if (code < 0) return av_failed(*file, code, error);
+    AVDictionary* options = nullptr;
+    if (!mkv) av_dict_set(&options, "movflags", "+faststart", 0);
+    code = avformat_write_header(file->format, &options);
+    av_dict_free(&options);
+    if (code < 0) return av_failed(*file, code, error);
+    return true;
+}
+
 }  // namespace
 
 VideoFile::~VideoFile() {
@@ -189,30 +234,34 @@ VideoFile::~VideoFile() {
 }
 
 bool video_open(const std::string& path, const VideoClip& clip, VideoFile* file, std::string* error) {
-    // Failures come back as one line of ours; the libraries' own chatter would add more.
-    av_log_set_level(AV_LOG_QUIET);
-    file->clip = clip;
-    file->samples_total = std::lround(static_cast<double>(clip.frames) / clip.fps * SOUNDTRACK_RATE);
-    const bool mkv = ends_with(path, ".mkv");
-    if (!output_open(path, &file->out, error)) return false;
-    // Muxers that seek back (the index, faststart's move) need a seekable file.
-    if (file->out.temp.empty()) return failed(*file, "video needs a regular file to write into", error);
+    return open_container(path, clip, file, error) && open_video_codec(file, error) && start_file(file, error);
+}
 
-    int code = avformat_alloc_output_context2(&file->format, nullptr, mkv ? "matroska" : "mp4",
-                                              file->out.write_path.c_str());
+bool video_open_copy(const std::string& path, const VideoClip& clip, const AVCodecParameters* pictures,
+                     VideoFile* file, std::string* error) {
+    if (!open_container(path, clip, file, error)) return false;
+    AVStream* stream = file->video_stream = avformat_new_stream(file->format, nullptr);
+    if (stream == nullptr) return av_failed(*file, AVERROR(ENOMEM), error);
+    const int code = avcodec_parameters_copy(stream->codecpar, pictures);
     if (code < 0) return av_failed(*file, code, error);
-    file->packet = av_packet_alloc();
-    if (file->packet == nullptr) return av_failed(*file, AVERROR(ENOMEM), error);
-    if (!open_video_codec(file, error) || !open_audio_codec(file, mkv, error)) return false;
+    stream->codecpar->codec_tag = 0;  // the part's container's tag means nothing to another muxer
+    const AVRational rate = frame_rate(clip);
+    stream->time_base = av_inv_q(rate);
+    stream->avg_frame_rate = rate;
+    return start_file(file, error);
+}
 
-    code = avio_open(&file->format->pb, file->out.write_path.c_str(), AVIO_FLAG_WRITE);
+bool video_copy_packet(VideoFile* file, AVPacket* packet, std::string* error) {
+    const auto start = steady::now();
+    av_packet_rescale_ts(packet, av_inv_q(frame_rate(file->clip)), file->video_stream->time_base);
+    packet->stream_index = file->video_stream->index;
+    packet->pos = -1;
+    int code = av_interleaved_write_frame(file->format, packet);
     if (code < 0) return av_failed(*file, code, error);
-    AVDictionary* options = nullptr;
-    if (!mkv) av_dict_set(&options, "movflags", "+faststart", 0);
-    code = avformat_write_header(file->format, &options);
-    av_dict_free(&options);
-    if (code < 0) return av_failed(*file, code, error);
-    return true;
+    ++file->frames_written;
+    const bool done = add_sound(file, sound_until(*file), false, error);
+    file->encode_seconds += std::chrono::duration<double>(steady::now() - start).count();
+    return done;
 }
 
 bool video_add_frame(VideoFile* file, const unsigned char* rgb, std::string* error) {
@@ -223,14 +272,10 @@ bool video_add_frame(VideoFile* file, const unsigned char* rgb, std::string* err
     const uint8_t* rows[1] = {rgb};
     const int strides[1] = {3 * file->clip.width};
     sws_scale(file->convert, rows, strides, 0, file->clip.height, picture->data, picture->linesize);
-    picture->pts = file->frames_written;
+    picture->pts = file->frames_written++;
     // The sound under this picture's end goes in with it, so the two stay interleaved.
-    const long until = std::min(file->samples_total,
-                                std::lround(static_cast<double>(file->frames_written + 1) / file->clip.fps *
-                                            SOUNDTRACK_RATE));
     const bool done = encode(file, file->video, file->video_stream, picture, error) &&
-                      add_sound(file, until, false, error);
-    ++file->frames_written;
+                      add_sound(file, sound_until(*file), false, error);
     file->encode_seconds += std::chrono::duration<double>(steady::now() - start).count();
     return done;
 }
@@ -238,8 +283,8 @@ bool video_add_frame(VideoFile* file, const unsigned char* rgb, std::string* err
 bool video_finish(VideoFile* file, std::string* error) {
     const auto start = steady::now();
     const bool drained = add_sound(file, file->samples_total, true, error) &&
-                         encode(file, file->video, file->video_stream, nullptr, error) &&
-                         encode(file, file->audio, file->audio_stream, nullptr, error);
+                         (file->video == nullptr || encode(file, file->video, file->video_stream, nullptr, error)) &&
+                         (file->audio == nullptr || encode(file, file->audio, file->audio_stream, nullptr, error));
     if (!drained) return false;
     int code = av_write_trailer(file->format);
     if (code < 0) return av_failed(*file, code, error);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "tools/export/output_file.h"
 
 namespace {
 
@@ -18,8 +17,7 @@ void put_u16(std::vector<unsigned char>& out, uint16_t v) {
 
 }  // namespace
 
-bool write_wav(const std::string& path, const unsigned char* pcm, size_t bytes, uint32_t rate,
-               std::string* error) {
+bool write_wav(OutputFile* out, const unsigned char* pcm, size_t bytes, uint32_t rate, std::string* error) {
     std::vector<unsigned char> header;
     header.insert(header.end(), {'R', 'I', 'F', 'F'});
     put_u32(header, static_cast<uint32_t>(36 + bytes));
@@ -34,15 +32,13 @@ bool write_wav(const std::string& path, const unsigned char* pcm, size_t bytes, 
     header.insert(header.end(), {'d', 'a', 't', 'a'});
     put_u32(header, static_cast<uint32_t>(bytes));
 
-    OutputFile out;
-    if (!output_open(path, &out, error)) return false;
-    std::FILE* stream = output_stream(&out, error);
+    std::FILE* stream = output_stream(out, error);
     if (stream == nullptr) return false;
     errno = 0;
     if (std::fwrite(header.data(), 1, header.size(), stream) != header.size() ||
         std::fwrite(pcm, 1, bytes, stream) != bytes) {
-        *error = output_error(path, errno != 0 ? errno : EIO);
+        *error = output_error(out->path, errno != 0 ? errno : EIO);
         return false;
     }
-    return output_commit(&out, error);
+    return output_commit(out, error);
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// Writes 16-bit stereo PCM as a standard WAV file. On failure sets error ("PATH: reason"),
-// leaves nothing under path and returns false.
-bool write_wav(const std::string& path, const unsigned char* pcm, size_t bytes, uint32_t rate,
-               std::string* error);
+#include "tools/export/output_file.h"
+
+// Writes 16-bit stereo PCM as a standard WAV file into an opened output and commits it.
+// On failure sets error ("PATH: reason"), leaves nothing under the name and returns false.
+bool write_wav(OutputFile* out, const unsigned char* pcm, size_t bytes, uint32_t rate, std::string* error);
