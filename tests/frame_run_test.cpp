@@ -163,7 +163,7 @@ TEST_F(FrameRun, DirectTapsEqualTheStills) {
 TEST_F(FrameRun, RowSumsEqualTheStills) { run(320, 180, {62.f, 90.3f, 140.2f}, true); }
 
 // The same at a size that software drivers without a JIT draw in seconds.
-TEST_F(FrameRun, DirectTapsAtATinySizeEqualTheStills) { run(32, 18, {20.f, 90.3f, 140.2f}, true); }
+TEST_F(FrameRun, DirectTapsAtATinySizeEqualTheStills) { run(32, 18, {20.f, 90.3f, 140.2f}, false); }
 
 // The row-sum path with a cheap scene standing in for the show's, so that slow drivers can
 // run it: each frame of a run equals the same frame drawn first in a fresh context.
