@@ -15,7 +15,8 @@ need_packages() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
     libpng-dev libfreetype-dev libharfbuzz-dev fontconfig fonts-dejavu-core fonts-dancingscript fonts-ebgaramond
-    libx11-dev xfonts-base libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libcli11-dev zip)
+    libx11-dev xfonts-base libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libcli11-dev zip
+    libimgui-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libebur128-dev xvfb xauth xdotool x11-utils x11-apps netpbm wine64
     clang libclang-rt-14-dev unzip file glslang-tools mesa-vulkan-drivers pulseaudio pulseaudio-utils parallel)
 # The web build (Emscripten) and the browser its tests drive.

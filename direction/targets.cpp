@@ -12,6 +12,7 @@ extern "C" const unsigned char text_atlas_a[];
 extern "C" const unsigned char text_atlas_b[];
 
 RenderTargets render_targets;
+GLuint frame_framebuffer = 0;
 const unsigned char* atlas_a_pixels = text_atlas_a;
 const unsigned char* atlas_b_pixels = text_atlas_b;
 
@@ -198,7 +199,7 @@ void blur_pass() {
 void composite_pass() {
     const GLuint program = program_names[PROGRAM_BLOOM_COPYBUFFER];
     gl.glUseProgram(program);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, frame_framebuffer);
     gl.glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, render_targets.scene_colour);
     gl.glActiveTexture(GL_TEXTURE1);
@@ -241,7 +242,7 @@ void still_passes(float t, int scene, float scene_time) {
 }
 
 std::vector<unsigned char> read_target(Target target, int channels, int* width, int* height) {
-    GLuint framebuffer = 0;
+    GLuint framebuffer = frame_framebuffer;
     *width = configured_size.width;
     *height = configured_size.height;
     if (target == Target::scene) framebuffer = render_targets.scene_framebuffer;

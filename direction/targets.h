@@ -30,6 +30,10 @@ struct RenderTargets {
 
 extern RenderTargets render_targets;
 
+// The framebuffer the composite and overlay passes draw the frame into: 0, the window,
+// unless a tool draws the frame into a target of its own at the configured size.
+extern GLuint frame_framebuffer;
+
 // The two atlas pictures uploaded by targets_init (1024 x 1024 RGBA each).
 extern const unsigned char* atlas_a_pixels;
 extern const unsigned char* atlas_b_pixels;

@@ -34,14 +34,16 @@ bool expand(const std::string& path, GlslAssembly* out, std::set<std::string>* o
         return false;
     }
     open->insert(path);
+    const int file = static_cast<int>(out->files.size());
     out->files.push_back(path);
     std::string line;
-    while (std::getline(in, line)) {
+    for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string name = include_name(line);
         if (name.empty()) {
             out->text += line;
             out->text += '\n';
+            out->lines.push_back({file, number});
         } else if (!expand(folder_of(path) + "/" + name, out, open)) {
             return false;
         }

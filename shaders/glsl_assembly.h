@@ -1,16 +1,25 @@
 // Puts a GLSL source together: `#include "file"` lines are replaced by the named file (found
 // beside the including one), so each program receives one complete text while the shared
 // building blocks are written once. Used at build time by glsl_assemble and at run time by
-// the exporter's shader A/B.
+// the exporter's shader A/B and the live view, which maps compiler messages back through
+// the record of where each assembled line came from.
 #pragma once
 
 #include <string>
 #include <vector>
 
+// One line of the assembled text: the file it was read from (an index into files) and its
+// line number there, counted from 1.
+struct GlslSourceLine {
+    int file;
+    int line;
+};
+
 struct GlslAssembly {
     std::string text;
-    std::vector<std::string> files;  // every file read, the top one first
-    std::string error;               // one line when the assembly failed
+    std::vector<std::string> files;     // every file read, the top one first
+    std::vector<GlslSourceLine> lines;  // one for each line of text, in order
+    std::string error;                  // one line when the assembly failed
 };
 
 // Expands path and everything it includes. The result must start with its version line.

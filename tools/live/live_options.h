@@ -1,0 +1,16 @@
+// The live view's command line: vantorel-live [WxH] [--shaders DIR] [--help].
+#pragma once
+
+#include <string>
+
+struct LiveOptions {
+    int width = 1920, height = 1080;
+    std::string shaders;  // empty: the tree's own folder
+    bool help = false;
+};
+
+// Reads the words after the program's name. False with error set on a word it does not
+// take, a size that is not WxH with both sides 1 to 16384, or --shaders without a folder.
+bool live_options_read(int count, const char* const* words, LiveOptions* options, std::string* error);
+
+extern const char* const LIVE_USAGE;

@@ -1,0 +1,94 @@
+#include "tools/live/live_programs.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "gl/gl_dialect.h"
+#include "gl/gl_entry_points.h"
+#include "tools/live/live_gl.h"
+#include "tools/live/compile_log.h"
+
+const char* const program_files[PROGRAM_COUNT] = {
+    "post/writer.glsl",
+    "scenes/mandelbox_lights.glsl",
+    "scenes/mandelbox_fly.glsl",
+    "scenes/spheregrid_lights.glsl",
+    "scenes/spherical_slicing_interleave.glsl",
+    "post/bloom_copybuffer.glsl",
+    "post/blur.glsl",
+};
+
+LivePrograms live_programs;
+
+std::string normal_path(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+bool live_program_build(ProgramIndex index) {
+    LiveProgram& live = live_programs.programs[index];
+    ++live_programs.builds;
+    live.assembly = GlslAssembly{};
+    if (!glsl_assemble(live_programs.folder + "/" + program_files[index], &live.assembly)) {
+        live.error = live.assembly.error;
+        return false;
+    }
+    const GLuint program = gl_fragment_program(live.assembly.text.c_str());
+    GLint linked = GL_FALSE;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        GLint length = 0;
+        gl.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+        gl.glGetProgramInfoLog(program, length, nullptr, log.data());
+        log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+        live.error = map_compile_log(log, live.assembly);
+        if (live.error.empty()) live.error = "the program did not link (no log)";
+        gl_delete_program(program);
+        return false;
+    }
+    if (program_names[index] != 0) gl_delete_program(program_names[index]);
+    program_names[index] = program;
+    live.error.clear();
+    return true;
+}
+
+int live_programs_rebuild_for(const std::string& path) {
+    const std::string changed = normal_path(path);
+    int rebuilt = 0;
+    for (ProgramIndex index : program_build_order) {
+        const LiveProgram& live = live_programs.programs[index];
+        bool reads = !live.assembly.error.empty();
+        for (const std::string& file : live.assembly.files) {
+            const std::string normal = normal_path(file);
+            if (normal == changed || normal.rfind(changed + "/", 0) == 0) reads = true;
+        }
+        if (!reads) continue;
+        live_program_build(index);
+        ++rebuilt;
+    }
+    return rebuilt;
+}
+
+std::vector<std::string> live_program_folders() {
+    std::vector<std::string> folders;
+    for (const LiveProgram& live : live_programs.programs)
+        for (const std::string& file : live.assembly.files) {
+            const std::string folder = normal_path(std::filesystem::path(file).parent_path().string());
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        }
+    return folders;
+}
+
+std::string live_program_errors() {
+    std::string errors;
+    for (ProgramIndex index : program_build_order) {
+        const std::string& error = live_programs.programs[index].error;
+        if (error.empty()) continue;
+        if (!errors.empty()) errors += "\n";
+        errors += program_captions[index];
+        errors += "\n";
+        errors += error;
+        if (errors.back() != '\n') errors += "\n";
+    }
+    return errors;
+}

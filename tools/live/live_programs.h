@@ -1,0 +1,45 @@
+// The show's seven programs built at run time from a shaders folder, through the build's
+// own assembler, and rebuilt when a file they read changes. A program that fails to build
+// leaves the last good one drawing (at first, the one built into the program).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gl/programs.h"
+#include "shaders/glsl_assembly.h"
+
+// Each program's top file under the shaders folder, indexed like the source table.
+extern const char* const program_files[PROGRAM_COUNT];
+
+struct LiveProgram {
+    GlslAssembly assembly;  // of the last build tried
+    std::string error;      // why the last build failed, in the edited files' lines; empty when it built
+};
+
+struct LivePrograms {
+    std::string folder;
+    LiveProgram programs[PROGRAM_COUNT];
+    int builds = 0;  // builds tried since start-up
+};
+
+extern LivePrograms live_programs;
+
+// Assembles and builds one program from the folder. When it builds, its name replaces the
+// old one in program_names (which is deleted); otherwise the old one stays and error says
+// why. Returns whether it built.
+bool live_program_build(ProgramIndex index);
+
+// Rebuilds every program that read path (a file, or a folder for everything in it), and
+// every program that failed for want of a file, since path may be that file come back.
+// Returns how many were rebuilt.
+int live_programs_rebuild_for(const std::string& path);
+
+// The folders of every file the programs read, for watching.
+std::vector<std::string> live_program_folders();
+
+// Every failed program's caption and mapped log, one after the other; empty when all built.
+std::string live_program_errors();
+
+// The path in one spelling: "a/./b/../c" and "a/c" compare equal.
+std::string normal_path(const std::string& path);

@@ -1,0 +1,43 @@
+#include "tools/live/live_time.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/soundtrack.h"
+
+namespace {
+
+constexpr int64_t LAST = static_cast<int64_t>(SOUNDTRACK_FRAMES);
+
+// Floor division for grid positions, which lie below 0 before the sound starts.
+int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+}  // namespace
+
+int64_t clamp_position(int64_t frames) { return std::clamp<int64_t>(frames, 0, LAST); }
+
+int64_t position_for_demo_time(double t) {
+    if (!(t == t)) return 0;
+    const double frames = std::round((t - 0.42) * SOUNDTRACK_RATE);
+    if (frames <= 0) return 0;
+    if (frames >= static_cast<double>(LAST)) return LAST;
+    return static_cast<int64_t>(frames);
+}
+
+int64_t jog(int64_t position, int64_t step, int steps) { return clamp_position(position + step * steps); }
+
+BarBeat bar_beat(int64_t position) {
+    const int64_t beat = floor_div(position + GRID_LEAD_FRAMES, BEAT_FRAMES);
+    return {floor_div(beat, 4) + 1, static_cast<int>(beat - floor_div(beat, 4) * 4) + 1};
+}
+
+Loop section_loop(int64_t position) {
+    const int64_t section = floor_div(position + GRID_LEAD_FRAMES, SECTION_FRAMES);
+    const int64_t start = section * SECTION_FRAMES - GRID_LEAD_FRAMES;
+    return {true, clamp_position(start), clamp_position(start + SECTION_FRAMES)};
+}
+
+int64_t loop_wrap(const Loop& loop, int64_t position) {
+    if (!loop.on || loop.in >= loop.out || position < loop.out) return position;
+    return loop.in;
+}

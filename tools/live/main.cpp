@@ -1,0 +1,346 @@
+// vantorel-live: the show's passes in a resizable window, with shaders that reload from
+// the tree, time that can be paused, jogged and looped, and a panel.
+#include <SDL.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "audio/clock.h"
+#include "direction/configured_size.h"
+#include "direction/targets.h"
+#include "direction/timeline.h"
+#include "gl/gl_dialect.h"
+#include "gl/gl_entry_points.h"
+#include "gl/programs.h"
+#include "host/demo_window.h"
+#include "host/exit_codes.h"
+#include "host/platform.h"
+#include "tools/export/png_file.h"
+#include "tools/live/gpu_timers.h"
+#include "tools/live/live_gl.h"
+#include "tools/live/live_options.h"
+#include "tools/live/live_programs.h"
+#include "tools/live/live_time.h"
+#include "tools/live/live_view.h"
+#include "tools/live/live_voice.h"
+#include "tools/live/panel.h"
+#include "tools/live/shader_watch.h"
+
+LiveView live_view;
+
+namespace {
+
+volatile sig_atomic_t quit_signal = 0;
+void on_quit_signal(int) { quit_signal = 1; }
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The frame at the configured size, which the composite and overlay passes draw into and
+// which is then scaled into the window.
+struct FrameTarget {
+    GLuint framebuffer = 0, colour = 0;
+};
+
+bool frame_target_init(FrameTarget* target) {
+    glGenTextures(1, &target->colour);
+    glBindTexture(GL_TEXTURE_2D, target->colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, configured_size.width, configured_size.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gl.glGenFramebuffers(1, &target->framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    gl_attach_colour(GL_COLOR_ATTACHMENT0, target->colour);
+    const GLenum attachment = GL_COLOR_ATTACHMENT0;
+    gl.glDrawBuffers(1, &attachment);
+    const bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+// The frame scaled into the window, keeping its aspect, black around it.
+void present_scaled(const FrameTarget& target, int window_width, int window_height) {
+    const int w = configured_size.width, h = configured_size.height;
+    int width = window_width, height = static_cast<int>(static_cast<int64_t>(window_width) * h / w);
+    if (height > window_height) {
+        height = window_height;
+        width = static_cast<int>(static_cast<int64_t>(window_height) * w / h);
+    }
+    const int x = (window_width - width) / 2, y = (window_height - height) / 2;
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, window_width, window_height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+    live_gl.glBlitFramebuffer(0, 0, w, h, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The show's four passes at the configured size, each timed.
+void draw_passes(float t) {
+    glViewport(0, 0, configured_size.width, configured_size.height);
+    gpu_timers_frame_start();
+    scene_pass(scene_for_time(t), scene_time_offset(t) + t);
+    gpu_timers_pass_end(0);
+    blur_pass();
+    gpu_timers_pass_end(1);
+    composite_pass();
+    gpu_timers_pass_end(2);
+    overlay_pass(t);
+    gpu_timers_pass_end(3);
+    gpu_timers_frame_end();
+}
+
+// One line on stdout for every change of time the maker asks for: where the picture is,
+// and where the sound plays from.
+void report(const char* what) {
+    const int64_t sound = live_voice_position();
+    const BarBeat bb = bar_beat(live_view.position);
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: time %.9g frame %lld sound %lld bar %lld beat %d%s", what,
+                  static_cast<double>(demo_time_from_frames(static_cast<uint64_t>(live_view.position))),
+                  static_cast<long long>(live_view.position), static_cast<long long>(sound),
+                  static_cast<long long>(bb.bar), bb.beat, live_voice_paused() ? " paused" : "");
+    live_view.message = line;
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+void seek(int64_t position, const char* what) {
+    live_voice_seek(position);
+    live_view.position = live_voice_position();
+    report(what);
+}
+
+// The still: this frame at the configured size, as vantorel-export frame draws it.
+void write_still() {
+    const float t = live_view.t;
+    int w = 0, h = 0;
+    const std::vector<unsigned char> pixels = read_target(Target::final_frame, 3, &w, &h);
+    char name[64];
+    std::snprintf(name, sizeof name, "vantorel-live-%lld.png", static_cast<long long>(live_view.position));
+    std::string error;
+    if (!write_png(name, pixels.data(), w, h, 3, &error)) {
+        std::fprintf(stderr, "vantorel-live: %s\n", error.c_str());
+        return;
+    }
+    std::printf("still: %s = vantorel-export frame --time %.9g --size %dx%d -o %s\n", name,
+                static_cast<double>(t), w, h, name);
+    std::fflush(stdout);
+}
+
+struct Keys {
+    bool quit = false;
+    bool still = false;
+};
+
+void on_key(const SDL_Keysym& key, Keys* keys) {
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    const int64_t step = ctrl ? SECTION_FRAMES : shift ? BAR_FRAMES : BEAT_FRAMES;
+    const char* step_name = ctrl ? "section" : shift ? "bar" : "beat";
+    char what[32];
+    switch (key.sym) {
+    case SDLK_ESCAPE: keys->quit = true; break;
+    case SDLK_SPACE:
+        live_voice_set_paused(!live_voice_paused());
+        live_view.position = live_voice_position();
+        report(live_voice_paused() ? "pause" : "play");
+        break;
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+        std::snprintf(what, sizeof what, "%s %s", step_name, key.sym == SDLK_LEFT ? "back" : "on");
+        seek(jog(live_view.position, step, key.sym == SDLK_LEFT ? -1 : 1), what);
+        break;
+    case SDLK_PAGEUP: seek(jog(live_view.position, SECTION_FRAMES, -1), "section back"); break;
+    case SDLK_PAGEDOWN: seek(jog(live_view.position, SECTION_FRAMES, 1), "section on"); break;
+    case SDLK_HOME: seek(0, "home"); break;
+    case SDLK_l:
+        live_view.loop = live_view.loop.on ? Loop{} : section_loop(live_view.position);
+        report(live_view.loop.on ? "loop section" : "loop off");
+        break;
+    case SDLK_i:
+        live_view.loop.in = live_view.position;
+        live_view.loop.on = live_view.loop.in < live_view.loop.out;
+        report("loop in");
+        break;
+    case SDLK_o:
+        live_view.loop.out = live_view.position;
+        live_view.loop.on = live_view.loop.in < live_view.loop.out;
+        report("loop out");
+        break;
+    case SDLK_TAB:
+    case SDLK_F1: live_view.panel_shown = !live_view.panel_shown; break;
+    case SDLK_s:
+    case SDLK_F12: keys->still = true; break;
+    default: break;
+    }
+}
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "vantorel-live: %s\n", message.c_str());
+    return code;
+}
+
+// Changed files wait this long after their last event, so that an editor's save (often a
+// few events) is built once, from the finished file.
+constexpr double SETTLE_SECONDS = 0.03;
+
+struct Reload {
+    std::vector<std::string> pending;
+    Clock::time_point last_event, first_event;
+    bool waiting_to_present = false;
+};
+
+// Rebuilds what the changed files feed; true when anything was rebuilt.
+bool reload_settled(Reload* reload) {
+    for (const std::string& path : shader_watch_changes()) {
+        if (reload->pending.empty()) reload->first_event = Clock::now();
+        reload->pending.push_back(path);
+        reload->last_event = Clock::now();
+    }
+    if (reload->pending.empty() || seconds_since(reload->last_event) < SETTLE_SECONDS) return false;
+    int rebuilt = 0;
+    for (const std::string& path : reload->pending) rebuilt += live_programs_rebuild_for(path);
+    reload->pending.clear();
+    shader_watch_add(live_program_folders());
+    if (rebuilt == 0) return false;
+    const std::string errors = live_program_errors();
+    if (errors.empty())
+        std::printf("reloaded: every program builds\n");
+    else
+        std::printf("build failed:\n%s", errors.c_str());
+    std::fflush(stdout);
+    reload->waiting_to_present = true;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    LiveOptions options;
+    std::string error;
+    if (!live_options_read(argc - 1, argv + 1, &options, &error)) {
+        std::fprintf(stderr, "vantorel-live: %s\n%s", error.c_str(), LIVE_USAGE);
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", LIVE_USAGE);
+        return 0;
+    }
+    if (options.shaders.empty()) options.shaders = VANTOREL_SOURCE_SHADERS_DIR;
+    struct stat folder {};
+    if (stat(options.shaders.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return fail(2, options.shaders + ": not a folder");
+
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+
+    configured_size = ConfiguredSize{options.width, options.height};
+    demo_window.full_screen = 0;
+    if (!window_init(&demo_window)) {
+        const std::string reason = SDL_GetError();
+        window_close(&demo_window);
+        return fail(EXIT_WINDOW, "cannot open the window: " + reason);
+    }
+    SDL_Window* window = static_cast<SDL_Window*>(demo_window.window);
+    SDL_SetWindowTitle(window, "vantorel-live");
+
+    if (const int missing = gl_entry_points_load(platform_gl_lookup); missing >= 0)
+        return fail(EXIT_GL_ENTRY, std::string("OpenGL function missing: ") + gl_entry_names[missing]);
+    if (!gl_context_suitable()) return fail(EXIT_GL_ENTRY, GL_CONTEXT_REQUIREMENT);
+    if (const char* missing = live_gl_load(platform_gl_lookup))
+        return fail(EXIT_GL_ENTRY, std::string("OpenGL function missing: ") + missing);
+
+    // The programs built into the tool first: what draws until the folder's own build.
+    if (ProgramBuildFailure failure; !programs_build(shader_sources, &failure))
+        return fail(EXIT_PROGRAM, std::string(program_captions[failure.program]) + ": " + failure.log);
+    if (!targets_init()) return fail(EXIT_FRAMEBUFFER, "the scene target cannot be completed at this size");
+    FrameTarget frame;
+    if (!frame_target_init(&frame)) return fail(EXIT_FRAMEBUFFER, "the frame target cannot be completed at this size");
+    frame_framebuffer = frame.framebuffer;
+    gpu_timers_init();
+
+    live_programs.folder = options.shaders;
+    for (ProgramIndex index : program_build_order) live_program_build(index);
+    if (const std::string errors = live_program_errors(); !errors.empty()) {
+        std::printf("build failed:\n%s", errors.c_str());
+        std::fflush(stdout);
+    }
+    if (shader_watch_start()) shader_watch_add(live_program_folders());
+
+    if (!panel_init(window, demo_window.gl_context)) return fail(EXIT_WINDOW, "the panel cannot start");
+    live_voice_start();
+    std::printf("vantorel-live: %dx%d, shaders from %s, sound on %s\n", options.width, options.height,
+                options.shaders.c_str(), live_voice_driver());
+    std::fflush(stdout);
+
+    Reload reload;
+    float drawn_t = -1.f;
+    int frames_counted = 0;
+    Clock::time_point fps_start = Clock::now();
+    for (;;) {
+        Keys keys;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (panel_event(event)) continue;
+            if (event.type == SDL_QUIT) keys.quit = true;
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) keys.quit = true;
+            if (event.type == SDL_KEYDOWN) on_key(event.key.keysym, &keys);
+        }
+        if (keys.quit || quit_signal != 0) break;
+        if (live_view.seek_to >= 0) {
+            seek(live_view.seek_to, "seek");
+            live_view.seek_to = -1;
+        }
+        const bool rebuilt = reload_settled(&reload);
+
+        live_view.position = live_voice_position();
+        if (const int64_t wrapped = loop_wrap(live_view.loop, live_view.position); wrapped != live_view.position)
+            seek(wrapped, "loop");
+        live_view.t = demo_time_from_frames(static_cast<uint64_t>(live_view.position));
+
+        // A held picture is drawn once; the window is filled from it after that.
+        if (rebuilt || keys.still || live_view.t != drawn_t) {
+            draw_passes(live_view.t);
+            drawn_t = live_view.t;
+        }
+        if (keys.still) write_still();
+
+        int window_width = 0, window_height = 0;
+        SDL_GL_GetDrawableSize(window, &window_width, &window_height);
+        present_scaled(frame, window_width, window_height);
+        panel_draw(live_program_errors().c_str());
+        SDL_GL_SwapWindow(window);
+        if (reload.waiting_to_present) {
+            std::printf("reload presented %.3f s after the change\n", seconds_since(reload.first_event));
+            std::fflush(stdout);
+            reload.waiting_to_present = false;
+        }
+
+        ++frames_counted;
+        if (const double elapsed = seconds_since(fps_start); elapsed >= 0.5) {
+            live_view.fps = frames_counted / elapsed;
+            frames_counted = 0;
+            fps_start = Clock::now();
+        }
+        // A paused, unchanged picture needs no more than about 60 redraws a second.
+        if (live_voice_paused() && !rebuilt) SDL_Delay(15);
+    }
+    live_voice_stop();
+    panel_shutdown();
+    window_close(&demo_window);
+    return 0;
+}

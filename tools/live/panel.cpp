@@ -1,0 +1,144 @@
+#include "tools/live/panel.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <vector>
+
+#include "audio/clock.h"
+#include "audio/soundtrack.h"
+#include "direction/timeline.h"
+#include "tools/live/gpu_timers.h"
+#include "tools/live/live_view.h"
+#include "tools/live/live_voice.h"
+
+namespace {
+
+// One scene's stretch of the sound, in sample frames, as the timeline chooses it.
+struct Stretch {
+    int64_t from, to;
+    Scene scene;
+};
+
+std::vector<Stretch> stretches;
+
+// The timeline read at every millisecond of demo time, which is as finely as the show's
+// clock can ask it.
+void find_stretches() {
+    const int64_t last_ms = static_cast<int64_t>(SOUNDTRACK_FRAMES) * 1000 / SOUNDTRACK_RATE;
+    for (int64_t ms = 0; ms <= last_ms; ++ms) {
+        const int64_t frames = ms * SOUNDTRACK_RATE / 1000;
+        const Scene scene = scene_index_for_time(demo_time_from_frames(static_cast<uint64_t>(frames)));
+        if (stretches.empty() || stretches.back().scene != scene)
+            stretches.push_back({frames, frames, scene});
+        stretches.back().to = frames;
+    }
+    stretches.back().to = static_cast<int64_t>(SOUNDTRACK_FRAMES);
+}
+
+const ImU32 scene_colours[SCENE_COUNT] = {
+    IM_COL32(70, 110, 170, 255),
+    IM_COL32(150, 90, 60, 255),
+    IM_COL32(60, 140, 90, 255),
+    IM_COL32(140, 70, 140, 255),
+};
+
+// The strip: the scenes' stretches, the loop, the playhead; a click or drag seeks.
+void strip() {
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float height = 28.f;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("strip", ImVec2(width, height));
+    const double total = static_cast<double>(SOUNDTRACK_FRAMES);
+    auto x_of = [&](int64_t frames) { return origin.x + static_cast<float>(frames / total) * width; };
+    if (ImGui::IsItemActive()) {
+        const float along = (ImGui::GetIO().MousePos.x - origin.x) / width;
+        live_view.seek_to = static_cast<int64_t>(static_cast<double>(along < 0 ? 0 : along > 1 ? 1 : along) * total);
+    }
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    for (const Stretch& s : stretches) {
+        draw->AddRectFilled(ImVec2(x_of(s.from), origin.y), ImVec2(x_of(s.to), origin.y + height),
+                            scene_colours[s.scene]);
+        draw->AddLine(ImVec2(x_of(s.from), origin.y), ImVec2(x_of(s.from), origin.y + height),
+                      IM_COL32(0, 0, 0, 255));
+    }
+    if (live_view.loop.on && live_view.loop.in < live_view.loop.out)
+        draw->AddRectFilled(ImVec2(x_of(live_view.loop.in), origin.y + height - 6),
+                            ImVec2(x_of(live_view.loop.out), origin.y + height), IM_COL32(250, 220, 60, 255));
+    const float head = x_of(live_view.position);
+    draw->AddLine(ImVec2(head, origin.y - 2), ImVec2(head, origin.y + height + 2), IM_COL32(255, 255, 255, 255), 2.f);
+}
+
+void panel_window() {
+    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(440, 0), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowBgAlpha(0.75f);
+    ImGui::Begin("vantorel-live");
+    strip();
+    const float t = live_view.t;
+    const BarBeat bb = bar_beat(live_view.position);
+    const Scene scene = scene_index_for_time(t);
+    ImGui::Text("time %.3f  bar %lld beat %d  frame %lld%s", t, static_cast<long long>(bb.bar), bb.beat,
+                static_cast<long long>(live_view.position), live_voice_paused() ? "  paused" : "");
+    ImGui::Text("scene %s  scene time %.3f  fade %.3f", scene_names[scene], scene_time_offset(t) + t,
+                fade_level(t));
+    if (live_view.loop.on)
+        ImGui::Text("loop %.3f to %.3f", demo_time_from_frames(static_cast<uint64_t>(live_view.loop.in)),
+                    demo_time_from_frames(static_cast<uint64_t>(live_view.loop.out)));
+    else
+        ImGui::TextUnformatted("loop off");
+    ImGui::Text("%.1f frames a second", live_view.fps);
+    ImGui::Text("GPU ms  scene %.2f  blur %.2f  composite %.2f  overlay %.2f", gpu_pass_ms(0), gpu_pass_ms(1),
+                gpu_pass_ms(2), gpu_pass_ms(3));
+    if (!live_view.message.empty()) ImGui::TextUnformatted(live_view.message.c_str());
+    ImGui::End();
+}
+
+void log_window(const char* errors) {
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(8, io.DisplaySize.y - 8), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 16, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.8f);
+    ImGui::Begin("build failed", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 120, 100, 255));
+    ImGui::TextUnformatted(errors);
+    ImGui::PopStyleColor();
+    ImGui::End();
+}
+
+}  // namespace
+
+bool panel_init(SDL_Window* window, void* gl_context) {
+    find_stretches();
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no settings file left behind
+    ImGui::StyleColorsDark();
+    return ImGui_ImplSDL2_InitForOpenGL(window, gl_context) && ImGui_ImplOpenGL3_Init("#version 130");
+}
+
+bool panel_event(const SDL_Event& event) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    const bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+                       event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEWHEEL;
+    return mouse && ImGui::GetIO().WantCaptureMouse;
+}
+
+void panel_draw(const char* errors) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    if (live_view.panel_shown) panel_window();
+    if (errors != nullptr && errors[0] != '\0') log_window(errors);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void panel_shutdown() {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}

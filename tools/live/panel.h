@@ -1,0 +1,17 @@
+// The maker's panel (Dear ImGui), drawn over the window after the frame has been scaled
+// into it: the timeline strip (click or drag to seek), the times, and each pass's GPU
+// time. The compiler's log of a failed build is drawn over the picture whether the panel
+// is shown or not.
+#pragma once
+
+#include <SDL.h>
+
+bool panel_init(SDL_Window* window, void* gl_context);
+
+// Hands an event to the panel; true when the panel takes it (a click on the panel).
+bool panel_event(const SDL_Event& event);
+
+// Builds and draws the panel and the log into the window's framebuffer, which is bound.
+void panel_draw(const char* errors);
+
+void panel_shutdown();
