@@ -76,7 +76,8 @@ TEST_F(LiveReload, BrokenRemovedAndHalfWrittenFilesKeepTheLastGoodProgram) {
     } cases[] = {
         {"syntax error on line 3", "//\n//\nfloat broken = ;\n" + original, march.string() + ":3("},
         {"removed", "", "cannot read " + march.string()},
-        {"half written", original.substr(0, original.size() / 2), march.string()},
+        // Cut inside a function: the compiler notices in the file after it.
+        {"half written", original.substr(0, original.size() / 2), "error: syntax error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 // assembler's record of where each line came from, and compiler logs told in those lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

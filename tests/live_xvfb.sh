@@ -6,8 +6,8 @@
 # picture; the still key's PNG equals vantorel-export frame at that time and size.
 # Usage: live_xvfb.sh VANTOREL_LIVE VANTOREL_EXPORT SHADERS_DIR
 set -u
-live=$1
-export_tool=$2
+live=$(readlink -f "$1")
+export_tool=$(readlink -f "$2")
 source "$(dirname "$0")/xvfb_common.sh"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -30,13 +30,14 @@ wait_line() {
     return 1
 }
 lines_now() { wc -l <"$work/out.txt"; }
-# A key, then the first line printed after it.
+# A key, then the first line printed after it that matches a pattern (default: any line).
 key_line() {
-    local before
+    local before found
     before=$(lines_now)
     xdotool key "$1"
-    for _ in $(seq 100); do
-        [ "$(lines_now)" -gt "$before" ] && { sed -n "$((before + 1))p" "$work/out.txt"; return 0; }
+    for _ in $(seq 200); do
+        found=$(sed -n "$((before + 1)),\$p" "$work/out.txt" | grep -E -m 1 "${2:-.}")
+        [ -n "$found" ] && { echo "$found"; return 0; }
         sleep 0.05
     done
     return 1
@@ -50,13 +51,13 @@ wait_line '^vantorel-live: 160x90' >/dev/null || { fail "no start line"; report 
 xdotool windowfocus --sync "$id"
 
 # Pause, then jog: the picture's frame and the sound's move by exactly the step.
-line=$(key_line space)
+line=$(key_line space '^pause')
 echo "$line" | grep -q ' paused$' || fail "space did not pause: $line"
 frame=$(field "$line" frame)
 [ "$(field "$line" sound)" = "$frame" ] || fail "paused picture and sound differ: $line"
 for step in "Right 18900" "shift+Right 75600" "ctrl+Right 604800" "Left -18900" "shift+Left -75600" "ctrl+Left -604800"; do
     set -- $step
-    line=$(key_line "$1")
+    line=$(key_line "$1" '^(beat|bar|section) ')
     expected=$((frame + $2))
     [ "$(field "$line" frame)" = "$expected" ] || fail "$1 from $frame: $line"
     [ "$(field "$line" sound)" = "$expected" ] || fail "$1 did not move the sound: $line"
@@ -64,12 +65,12 @@ for step in "Right 18900" "shift+Right 75600" "ctrl+Right 604800" "Left -18900" 
 done
 # Pause holds both: half a second later a beat still lands one beat on.
 sleep 0.5
-line=$(key_line Right)
+line=$(key_line Right '^beat ')
 [ "$(field "$line" frame)" = "$((frame + 18900))" ] || fail "the pause did not hold: $line"
 
 # A moment in the mandelbox fly scene (three sections in: demo time 41.56), the panel hidden.
-key_line Home >/dev/null
-for _ in 1 2 3; do line=$(key_line ctrl+Right); done
+key_line Home '^home' >/dev/null
+for _ in 1 2 3; do line=$(key_line ctrl+Right '^section'); done
 echo "$line" | grep -q "frame $((3 * 604800)) " || fail "Home and three sections: $line"
 xdotool key Tab
 sleep 1
@@ -96,7 +97,7 @@ fi
 wait_line 'reload presented' || fail "no reload line"
 sleep 0.3
 inverted=$(shot)
-key_line s >/dev/null
+key_line s '^still' >/dev/null
 mv "$work"/vantorel-live-*.png "$work/inverted.png" 2>/dev/null || fail "no still"
 
 # A syntax error on line 3 of the scene's file: logged with that file and line, the
@@ -107,9 +108,10 @@ wait_line 'build failed' >/dev/null || fail "no build failure reported"
 sleep 0.5
 sed -n "$((lines + 1)),\$p" "$work/out.txt" | grep -qF "$fly:3(" || { fail "the log does not name $fly:3"; cat "$work/out.txt"; }
 kill -0 $live_pid 2>/dev/null || fail "the process ended on a syntax error"
-key_line s >/dev/null
+key_line s '^still' >/dev/null
 cmp -s <(pngtopnm "$work"/vantorel-live-*.png) <(pngtopnm "$work/inverted.png") || fail "the broken build changed the frame"
 rm -f "$work"/vantorel-live-*.png
+for _ in $(seq 40); do [ "$(shot)" != "$inverted" ] && break; sleep 0.05; done
 [ "$(shot)" != "$inverted" ] || fail "no log over the picture"
 
 # Undone: the picture as it was before the error, and no log over it.
@@ -122,7 +124,7 @@ for _ in $(seq 40); do [ "$(shot)" = "$inverted" ] && break; sleep 0.05; done
 cp "$work/fly.orig" "$fly"
 wait_line 'reloaded' >/dev/null
 sleep 1
-line=$(key_line s)
+line=$(key_line s '^still')
 echo "$line"
 time=$(echo "$line" | sed -n 's/.*--time \([^ ]*\) .*/\1/p')
 SDL_VIDEODRIVER=offscreen "$export_tool" frame --time "$time" --size 160x90 -o "$work/export.png" \
@@ -134,5 +136,5 @@ xdotool key Escape
 ended_code=0
 wait_end $live_pid || fail "Escape did not end it"
 [ "$ended_code" -eq 0 ] || fail "exit $ended_code after Escape"
-[ $status -eq 0 ] || report "$work/err.txt"
+[ $status -eq 0 ] || { report "$work/err.txt"; echo "--- its output:"; cat "$work/out.txt"; }
 exit $status
