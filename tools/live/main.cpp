@@ -209,14 +209,16 @@ bool reload_settled(Reload* reload) {
         reload->last_event = Clock::now();
     }
     if (reload->pending.empty() || seconds_since(reload->last_event) < SETTLE_SECONDS) return false;
+    const Clock::time_point build_start = Clock::now();
     int rebuilt = 0;
     for (const std::string& path : reload->pending) rebuilt += live_programs_rebuild_for(path);
+    const double build_seconds = seconds_since(build_start);
     reload->pending.clear();
     shader_watch_add(live_program_folders());
     if (rebuilt == 0) return false;
     const std::string errors = live_program_errors();
     if (errors.empty())
-        std::printf("reloaded: every program builds\n");
+        std::printf("reloaded: every program builds (%d built in %.3f s)\n", rebuilt, build_seconds);
     else
         std::printf("build failed:\n%s", errors.c_str());
     std::fflush(stdout);
