@@ -1,4 +1,4 @@
-// Each pass's GPU time from GL timestamp queries. A frame's queries are read a few frames
+// Each pass's GPU time from GL elapsed-time queries. A frame's queries are read a few frames
 // later, once the GPU has answered, so the view never waits for them.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "audio/clock.h"
@@ -46,7 +47,8 @@ const ImU32 scene_colours[SCENE_COUNT] = {
 
 // The strip: the scenes' stretches, the loop, the playhead; a click or drag seeks.
 void strip() {
-    const float width = ImGui::GetContentRegionAvail().x;
+    // A fixed width: the panel sizes itself to what it holds.
+    const float width = std::max(120.f, std::min(400.f, ImGui::GetIO().DisplaySize.x - 40.f));
     const float height = 28.f;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImGui::InvisibleButton("strip", ImVec2(width, height));
@@ -72,25 +74,24 @@ void strip() {
 
 void panel_window() {
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(440, 0), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.75f);
-    ImGui::Begin("vantorel-live");
+    ImGui::Begin("vantorel-live", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
     strip();
     const float t = live_view.t;
     const BarBeat bb = bar_beat(live_view.position);
     const Scene scene = scene_index_for_time(t);
-    ImGui::Text("time %.3f  bar %lld beat %d  frame %lld%s", t, static_cast<long long>(bb.bar), bb.beat,
-                static_cast<long long>(live_view.position), live_voice_paused() ? "  paused" : "");
-    ImGui::Text("scene %s  scene time %.3f  fade %.3f", scene_names[scene], scene_time_offset(t) + t,
-                fade_level(t));
+    ImGui::Text("time %.3f  bar %lld beat %d%s", t, static_cast<long long>(bb.bar), bb.beat,
+                live_voice_paused() ? "  paused" : "");
+    ImGui::Text("scene %s at %.3f", scene_names[scene], scene_time_offset(t) + t);
+    ImGui::Text("fade %.3f  sound frame %lld", fade_level(t), static_cast<long long>(live_view.position));
     if (live_view.loop.on)
         ImGui::Text("loop %.3f to %.3f", demo_time_from_frames(static_cast<uint64_t>(live_view.loop.in)),
                     demo_time_from_frames(static_cast<uint64_t>(live_view.loop.out)));
     else
         ImGui::TextUnformatted("loop off");
     ImGui::Text("%.1f frames a second", live_view.fps);
-    ImGui::Text("GPU ms  scene %.2f  blur %.2f  composite %.2f  overlay %.2f", gpu_pass_ms(0), gpu_pass_ms(1),
-                gpu_pass_ms(2), gpu_pass_ms(3));
+    ImGui::Text("GPU ms: scene %.2f  blur %.2f", gpu_pass_ms(0), gpu_pass_ms(1));
+    ImGui::Text("        composite %.2f  overlay %.2f", gpu_pass_ms(2), gpu_pass_ms(3));
     if (!live_view.message.empty()) ImGui::TextUnformatted(live_view.message.c_str());
     ImGui::End();
 }
