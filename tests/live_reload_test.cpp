@@ -2,6 +2,7 @@
 // last good program keeps drawing through a broken, removed or half-written file, and the
 // log names the edited file's own line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

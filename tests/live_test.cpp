@@ -1,6 +1,7 @@
 // The live view's logic without a window: time arithmetic, the command line, the
 // assembler's record of where each line came from, and compiler logs told in those lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // file at the device's own pace: after a seek the sound goes on from exactly that frame,
 // and a pause holds the position.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 

@@ -72,10 +72,17 @@ line=$(key_line Right '^beat ')
 key_line Home '^home' >/dev/null
 for _ in 1 2 3; do line=$(key_line ctrl+Right '^section'); done
 echo "$line" | grep -q "frame $((3 * 604800)) " || fail "Home and three sections: $line"
+# The first frame of a scene waits for its program's machine code (llvmpipe compiles it on
+# first use): the picture counts as held once it stays the same for a second.
 xdotool key Tab
+before=""
+for _ in $(seq 60); do
+    sleep 1
+    now=$(shot)
+    [ "$now" = "$before" ] && break
+    before=$now
+done
 sleep 1
-before=$(shot)
-sleep 0.3
 [ "$(shot)" = "$before" ] || fail "the paused picture moved"
 
 # An edit: the scene's colours turned over.
