@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -23,19 +22,15 @@ struct Voice {
     uint64_t handed = 0;
     int64_t handed_at_ns = 0;
     // Main thread only: the position never goes back between seeks, and stays put while
-    // paused. Without a device, the position is start_position plus the time since start_ns.
+    // paused; last_read_ns is when it was read. Without a device, the position is
+    // start_position plus the time since start_ns.
     uint64_t last_reported = 0;
+    int64_t last_read_ns = 0;
     int64_t start_ns = 0;
     uint64_t start_position = 0;
 };
 
 Voice voice;
-
-int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 void SDLCALL fill(void*, Uint8* stream, int length) {
     const uint64_t position = voice.handed;
@@ -45,21 +40,28 @@ void SDLCALL fill(void*, Uint8* stream, int length) {
     std::memcpy(stream, soundtrack_pcm + position * SOUNDTRACK_FRAME_BYTES, bytes);
     std::memset(stream + bytes, 0, static_cast<size_t>(length) - bytes);
     voice.handed = position + frames;
-    voice.handed_at_ns = now_ns();
+    voice.handed_at_ns = steady_now_ns();
 }
 
+// As the show's voice reads its clock: the frames heard, estimated from the last callback
+// and followed smoothly.
 uint64_t position_now() {
     if (voice.paused) return voice.last_reported;
+    const int64_t now = steady_now_ns();
     if (voice.device == 0) {
-        const uint64_t played = voice.start_position + frames_in_ns(now_ns() - voice.start_ns);
+        const uint64_t played = voice.start_position + frames_in_ns(now - voice.start_ns);
         return std::min<uint64_t>(played, SOUNDTRACK_FRAMES);
     }
     SDL_LockAudioDevice(voice.device);
     const uint64_t handed = voice.handed;
     const int64_t at = voice.handed_at_ns;
     SDL_UnlockAudioDevice(voice.device);
-    const int64_t since = at != 0 ? now_ns() - at : 0;
-    return frames_played_estimate(handed, DEVICE_BUFFER_FRAMES, since, voice.last_reported);
+    const int64_t since = at != 0 ? now - at : 0;
+    const uint64_t estimate = frames_heard_estimate(handed, DEVICE_BUFFER_FRAMES, DEVICE_BUFFER_FRAMES, since);
+    const uint64_t most = frames_heard_estimate(handed, DEVICE_BUFFER_FRAMES, DEVICE_BUFFER_FRAMES, INT64_MAX);
+    const uint64_t position = frames_played_smooth(voice.last_reported, now - voice.last_read_ns, estimate, most);
+    voice.last_read_ns = now;
+    return position;
 }
 
 }  // namespace
@@ -92,8 +94,9 @@ void live_voice_seek(int64_t position) {
     voice.handed_at_ns = 0;
     if (voice.device != 0) SDL_UnlockAudioDevice(voice.device);
     voice.last_reported = at;
+    voice.last_read_ns = steady_now_ns();
     voice.start_position = at;
-    voice.start_ns = now_ns();
+    voice.start_ns = voice.last_read_ns;
 }
 
 void live_voice_set_paused(bool paused) {
