@@ -18,6 +18,9 @@ enum ProgramIndex {
 // Complete, null-terminated fragment shader texts.
 extern const char* const shader_sources[PROGRAM_COUNT];
 
+// Each program's top file, relative to the shaders folder, that its text is assembled from.
+extern const char* const shader_files[PROGRAM_COUNT];
+
 // Order in which the programs are built (blur before bloom copybuffer).
 extern const ProgramIndex program_build_order[PROGRAM_COUNT];
 

@@ -5,18 +5,8 @@
 
 #include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
-#include "tools/live/live_gl.h"
 #include "tools/live/compile_log.h"
-
-const char* const program_files[PROGRAM_COUNT] = {
-    "post/writer.glsl",
-    "scenes/mandelbox_lights.glsl",
-    "scenes/mandelbox_fly.glsl",
-    "scenes/spheregrid_lights.glsl",
-    "scenes/spherical_slicing_interleave.glsl",
-    "post/bloom_copybuffer.glsl",
-    "post/blur.glsl",
-};
+#include "tools/live/live_gl.h"
 
 LivePrograms live_programs;
 
@@ -26,9 +16,8 @@ std::string normal_path(const std::string& path) {
 
 bool live_program_build(ProgramIndex index) {
     LiveProgram& live = live_programs.programs[index];
-    ++live_programs.builds;
     live.assembly = GlslAssembly{};
-    if (!glsl_assemble(live_programs.folder + "/" + program_files[index], &live.assembly)) {
+    if (!glsl_assemble(live_programs.folder + "/" + shader_files[index], &live.assembly)) {
         live.error = live.assembly.error;
         return false;
     }

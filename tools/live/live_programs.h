@@ -9,9 +9,6 @@
 #include "gl/programs.h"
 #include "shaders/glsl_assembly.h"
 
-// Each program's top file under the shaders folder, indexed like the source table.
-extern const char* const program_files[PROGRAM_COUNT];
-
 struct LiveProgram {
     GlslAssembly assembly;  // of the last build tried
     std::string error;      // why the last build failed, in the edited files' lines; empty when it built
@@ -20,7 +17,6 @@ struct LiveProgram {
 struct LivePrograms {
     std::string folder;
     LiveProgram programs[PROGRAM_COUNT];
-    int builds = 0;  // builds tried since start-up
 };
 
 extern LivePrograms live_programs;
