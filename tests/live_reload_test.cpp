@@ -87,7 +87,7 @@ TEST_F(LiveReload, BrokenRemovedAndHalfWrittenFilesKeepTheLastGoodProgram) {
         else
             write(march, c.text);
         // Every scene reads the march through the blocks; nothing else does.
-        EXPECT_EQ(live_programs_rebuild_for(march.string()), SCENE_COUNT);
+        EXPECT_EQ(live_programs_rebuild_for({march.string()}), SCENE_COUNT);
         const std::string errors = live_program_errors();
         for (int s = 0; s < SCENE_COUNT; ++s) EXPECT_EQ(scene_program(static_cast<Scene>(s)), scenes[s]);
         EXPECT_NE(errors.find("Error mandelbox fly shader"), std::string::npos) << errors;
@@ -98,7 +98,7 @@ TEST_F(LiveReload, BrokenRemovedAndHalfWrittenFilesKeepTheLastGoodProgram) {
 
     // The file back as it was: the programs build again, new ones, drawing the same.
     write(march, original);
-    EXPECT_EQ(live_programs_rebuild_for(march.string()), SCENE_COUNT);
+    EXPECT_EQ(live_programs_rebuild_for({march.string()}), SCENE_COUNT);
     EXPECT_EQ(live_program_errors(), "");
     EXPECT_NE(scene_program(SCENE_MANDELBOX_FLY), scenes[SCENE_MANDELBOX_FLY]);
     EXPECT_EQ(fly_picture(), before);
@@ -116,16 +116,20 @@ TEST_F(LiveReload, AnEditRebuildsOnlyTheProgramsThatReadTheFileAndChangesThePict
     text.replace(main_at, 11, "void shown()");
     text += "void main() { shown(); fragColor.rgb = vec3(1.0) - fragColor.rgb; }\n";
     write(fly, text);
-    EXPECT_EQ(live_programs_rebuild_for(fly.string()), 1);
+    EXPECT_EQ(live_programs_rebuild_for({fly.string()}), 1);
     EXPECT_EQ(live_program_errors(), "");
     EXPECT_NE(fly_picture(), before);
     EXPECT_EQ(program_names[PROGRAM_WRITER], writer);
     EXPECT_EQ(program_names[PROGRAM_MANDELBOX_LIGHTS], lights);
 
+    // Several files at once (a checkout): each program that reads any of them, once.
+    EXPECT_EQ(live_programs_rebuild_for({fly.string(), march.string(), (folder / "scenes/common/blocks.glsl").string()}),
+              SCENE_COUNT);
+
     // A file no program reads, and a path spelt another way.
     write(folder / "notes.txt", "x");
-    EXPECT_EQ(live_programs_rebuild_for((folder / "notes.txt").string()), 0);
-    EXPECT_EQ(live_programs_rebuild_for((folder / "post/../post/writer.glsl").string()), 1);
+    EXPECT_EQ(live_programs_rebuild_for({(folder / "notes.txt").string()}), 0);
+    EXPECT_EQ(live_programs_rebuild_for({(folder / "post/../post/writer.glsl").string()}), 1);
     EXPECT_NE(program_names[PROGRAM_WRITER], writer);
 }
 
@@ -133,11 +137,11 @@ TEST_F(LiveReload, AProgramMissingItsTopFileComesBackWithIt) {
     const fs::path writer = folder / "post/writer.glsl";
     const std::string original = read(writer);
     fs::remove(writer);
-    EXPECT_EQ(live_programs_rebuild_for(writer.string()), 1);
+    EXPECT_EQ(live_programs_rebuild_for({writer.string()}), 1);
     EXPECT_NE(live_program_errors().find("cannot read " + writer.string()), std::string::npos);
     write(writer, original);
     // Its file list was lost with the file; any change in the watched folders retries it.
-    EXPECT_GE(live_programs_rebuild_for(writer.string()), 1);
+    EXPECT_GE(live_programs_rebuild_for({writer.string()}), 1);
     EXPECT_EQ(live_program_errors(), "");
 }
 

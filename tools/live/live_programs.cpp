@@ -41,15 +41,17 @@ bool live_program_build(ProgramIndex index) {
     return true;
 }
 
-int live_programs_rebuild_for(const std::string& path) {
-    const std::string changed = normal_path(path);
+int live_programs_rebuild_for(const std::vector<std::string>& paths) {
+    std::vector<std::string> changed;
+    for (const std::string& path : paths) changed.push_back(normal_path(path));
     int rebuilt = 0;
     for (ProgramIndex index : program_build_order) {
         const LiveProgram& live = live_programs.programs[index];
         bool reads = !live.assembly.error.empty();
         for (const std::string& file : live.assembly.files) {
             const std::string normal = normal_path(file);
-            if (normal == changed || normal.rfind(changed + "/", 0) == 0) reads = true;
+            for (const std::string& path : changed)
+                if (normal == path || normal.rfind(path + "/", 0) == 0) reads = true;
         }
         if (!reads) continue;
         live_program_build(index);

@@ -26,10 +26,10 @@ extern LivePrograms live_programs;
 // why. Returns whether it built.
 bool live_program_build(ProgramIndex index);
 
-// Rebuilds every program that read path (a file, or a folder for everything in it), and
-// every program that failed for want of a file, since path may be that file come back.
-// Returns how many were rebuilt.
-int live_programs_rebuild_for(const std::string& path);
+// Rebuilds, once each, every program that read one of paths (files, or folders for
+// everything in them), and every program that failed for want of a file, since a path may
+// be that file come back. Returns how many were rebuilt.
+int live_programs_rebuild_for(const std::vector<std::string>& paths);
 
 // The folders of every file the programs read, for watching.
 std::vector<std::string> live_program_folders();

@@ -210,8 +210,7 @@ bool reload_settled(Reload* reload) {
     }
     if (reload->pending.empty() || seconds_since(reload->last_event) < SETTLE_SECONDS) return false;
     const Clock::time_point build_start = Clock::now();
-    int rebuilt = 0;
-    for (const std::string& path : reload->pending) rebuilt += live_programs_rebuild_for(path);
+    const int rebuilt = live_programs_rebuild_for(reload->pending);
     const double build_seconds = seconds_since(build_start);
     reload->pending.clear();
     shader_watch_add(live_program_folders());
