@@ -141,7 +141,7 @@ TEST_F(LiveReload, AProgramMissingItsTopFileComesBackWithIt) {
     EXPECT_NE(live_program_errors().find("cannot read " + writer.string()), std::string::npos);
     write(writer, original);
     // Its file list was lost with the file; any change in the watched folders retries it.
-    EXPECT_GE(live_programs_rebuild_for({writer.string()}), 1);
+    EXPECT_EQ(live_programs_rebuild_for({writer.string()}), 1);
     EXPECT_EQ(live_program_errors(), "");
 }
 
