@@ -9,7 +9,7 @@
 # dated to the commit, owner 0, no gzip name or time, no zip extra fields.
 # Environment, for tests and quick runs:
 #   RELEASE_LINUX_BUILD      the Linux build folder (default build-release)
-#   RELEASE_NATIVE_TOOLS     the generators' native build (default: the Linux build)
+#   RELEASE_NATIVE_TOOLS     the generators' native build, for all three (default: the Linux build)
 #   RELEASE_WINDOWS_BUILD    the cross-build folder (default build-windows)
 #   RELEASE_WEB_BUILD        the web build folder (default build-web)
 #   RELEASE_SCREENSHOT_SIZE  the screenshot's size (default 1280x720)
@@ -36,9 +36,12 @@ case "$version" in
     ''|*/*|.*) fail "bad version '$version'" ;;
 esac
 
-# Linux: SDL2 and the C++ runtime linked in (release/static_runtime.cmake).
+# Linux: SDL2 and the C++ runtime linked in (release/static_runtime.cmake). The generators
+# are its own, or those of RELEASE_NATIVE_TOOLS when that names another build.
+tools_dir=""
+[ "$native_tools" != "$linux_build" ] && tools_dir="$native_tools/bin"
 cmake -S "$root" -B "$linux_build" -G Ninja -DVANTOREL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PROJECT_INCLUDE="$root/release/static_runtime.cmake" >/dev/null
+    -DCMAKE_PROJECT_INCLUDE="$root/release/static_runtime.cmake" -DVANTOREL_HOST_TOOLS_DIR="$tools_dir" >/dev/null
 cmake --build "$linux_build" -j2 --target vantorel vantorel-export
 # Neither program may ask for SDL2 or the C++ runtime itself; FFmpeg's own dependencies
 # may still bring libstdc++ into the exporter, as a system FFmpeg would anywhere.

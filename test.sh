@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 source cmake/deps.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
 
-cmake -S . -B build -G Ninja -DVANTOREL_TESTS=ON \
+cmake -S . -B build -G Ninja -DVANTOREL_TESTS=ON -DVANTOREL_TOOLS=ON \
     -DVANTOREL_WINDOWS_EXE="$PWD/build-windows/bin/vantorel.exe" \
     -DVANTOREL_WEB_DIR="$PWD/build-web/bin" >/dev/null
 cmake --build build -j2
@@ -21,9 +21,11 @@ ctest --test-dir build -j2 --output-on-failure
 
 echo "== under the sanitizers"
 # clang, because libFuzzer comes with it.
+# The generators are the first build's; only what runs here is built.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DVANTOREL_TESTS=ON -DVANTOREL_SANITIZE=ON >/dev/null
-cmake --build build-sanitize -j2
+    -DVANTOREL_TESTS=ON -DVANTOREL_SANITIZE=ON -DVANTOREL_HOST_TOOLS_DIR="$PWD/build/bin" >/dev/null
+cmake --build build-sanitize -j2 --target unit_tests show_size_fuzz export_args_fuzz \
+    vantorel show_run_test vantorel-export export_test
 export UBSAN_OPTIONS=print_stacktrace=1
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize -L 'unit|fuzz' -j2 --output-on-failure
 # The show and the exporter on real input. Mesa's driver is unloaded before the leak check

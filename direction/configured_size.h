@@ -1,6 +1,8 @@
 // The configured size: the client area, the display mode, the render targets and every
-// iResolution take it. Written once, before the window opens (the show's command line, or
-// a tool's own option), and never changed afterwards.
+// iResolution take it. Written before a window opens (from the show's command line, or a
+// tool's own option) and left alone while that window and its targets live; the web's test
+// view and the GL test context close the window before they write another size and open a
+// new one.
 #pragma once
 
 #include <cstdint>

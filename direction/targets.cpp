@@ -136,7 +136,10 @@ bool targets_init() {
     r.glow_colour = new_colour_texture(w / 4, h / 4);
     gl_attach_colour(GL_COLOR_ATTACHMENT0, r.glow_colour);
     gl.glDrawBuffers(1, colour_attachment0);
-    return true;
+    // Below 4 pixels on a side the quarter-size glow has no pixels and is never complete:
+    // such a frame simply has no glow.
+    const bool glow_empty = w / 4 == 0 || h / 4 == 0;
+    return glow_empty || gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 // Each pass binds the textures it reads and the framebuffer it draws into, and a pass that

@@ -38,8 +38,10 @@ extern GLuint frame_framebuffer;
 extern const unsigned char* atlas_a_pixels;
 extern const unsigned char* atlas_b_pixels;
 
-// Creates the atlas textures and both targets at the configured size. Returns false when
-// the scene target is incomplete; the caller reports it.
+// Creates the atlas textures and the targets at the configured size: the scene and the glow,
+// and the blur's tap grid and row sums where they are used. Returns false when the scene
+// or the glow target is incomplete; the caller reports it. (A tap grid or row sums that
+// cannot be completed leave the blur tapping directly.)
 bool targets_init();
 
 // The four passes one by one, for tools that time or replace them. The writer takes the

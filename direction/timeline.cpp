@@ -48,8 +48,6 @@ Scene scene_index_for_time(float t) {
 
 GLuint scene_program(Scene scene) { return program_names[scene_programs[scene]]; }
 
-GLuint scene_for_time(float t) { return scene_program(scene_index_for_time(t)); }
-
 float scene_time_offset(float t) {
     // Open at the start and closed at the end, except for the first two rows.
     if (t < 13.714286f) return 75.428535f;

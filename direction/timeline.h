@@ -19,9 +19,6 @@ Scene scene_index_for_time(float t);
 // The program that draws a scene (a program name).
 GLuint scene_program(Scene scene);
 
-// The scene program for t (a program name).
-GLuint scene_for_time(float t);
-
 float scene_time_offset(float t);
 float fade_level(float t);
 float fade_pulse(float a, float b, float c, float t);

@@ -11,3 +11,12 @@ int32_t decimal_to_int32(const char* text);
 
 // "WxH" split at the first lower-case x; without an x the default 1920 by 1080.
 ConfiguredSize size_from_command_line(const char* command_line);
+
+// Pixels a frame may have and still count as small for a software renderer: 640 x 360.
+constexpr int64_t SMALL_FRAME_PIXELS = 640 * 360;
+
+// A size to suggest when OpenGL draws in software: the size in use divided on both sides by
+// the smallest whole number (2 or more) that brings it to SMALL_FRAME_PIXELS or fewer,
+// keeping its shape (1920x1080 gives 640x360, 1280x720 gives 640x360, 800x600 gives
+// 400x300). None ({0, 0}) when the size in use is small already or has no pixels.
+ConfiguredSize smaller_size_to_try(ConfiguredSize in_use);

@@ -1,6 +1,9 @@
-// What the show needs from a platform. Each platform file (platform_sdl.cpp,
-// platform_win32.cpp) provides all of it, and only the control flow in show.cpp calls
-// it, together with window_init and window_close of demo_window.h.
+// What the show needs from a platform. Each platform file (platform_sdl.cpp on Linux,
+// platform_win32.cpp on Windows, platform_web.cpp in browsers) provides all of it, with
+// window_init and window_close of demo_window.h. The show's control flow (show.cpp) calls
+// it; the web's main (main_web.cpp) opens and closes the window itself; the exporter and the
+// GL test context open their offscreen window with window_init and look up OpenGL functions
+// with platform_gl_lookup.
 #pragma once
 
 #include "host/demo_window.h"

@@ -1,4 +1,6 @@
-// The show over SDL2 (Linux and anywhere SDL2 runs): window, GL context, messages, boxes.
+// The show on Linux over SDL2: window, GL context, messages, boxes. Beside SDL it uses
+// Xlib (a window destroyed by another X client) and /proc (the child a message box runs
+// in), so it builds for Linux only.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -7,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +41,10 @@ bool find_full_screen_mode(SDL_DisplayMode* found) {
 }
 
 // A quit signal seen since start-up (SIGINT, SIGTERM, SIGHUP): the next drain ends the run.
-volatile sig_atomic_t quit_signal = 0;
+// The signal may land on any thread (SDL's audio thread among them) while the main thread
+// reads the flag: a lock-free atomic is safe in a handler and seen across threads.
+std::atomic<int> quit_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the quit flag is set in a signal handler");
 
 // SDL shows its X11 message boxes from a forked child and waits for it; a signal that ends
 // the show must end that child too, or the box would stay on screen for good. The child
@@ -71,7 +77,7 @@ void kill_children() {
 }
 
 void on_quit_signal(int signal_number) {
-    quit_signal = signal_number;
+    quit_signal.store(signal_number);
     kill_children();
 }
 

@@ -61,10 +61,15 @@ int show_start_gl() {
     if (const int failed = load_entry_points(); failed != EXIT_OK) return failed;
     if (const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         gl_renderer_is_software(renderer)) {
-        std::fprintf(stderr,
-                     "vantorel: OpenGL draws in software here (%s); the show may stutter at "
-                     "this size, try a smaller one such as: vantorel 640x360\n",
-                     renderer);
+        const ConfiguredSize smaller = smaller_size_to_try(configured_size);
+        if (smaller.width > 0)
+            std::fprintf(stderr,
+                         "vantorel: OpenGL draws in software here (%s); the show may stutter at "
+                         "this size, try a smaller one such as: vantorel %dx%d\n",
+                         renderer, static_cast<int>(smaller.width), static_cast<int>(smaller.height));
+        else
+            std::fprintf(stderr, "vantorel: OpenGL draws in software here (%s); the show may stutter\n",
+                         renderer);
         std::fflush(stderr);
     }
     if (const int failed = build_programs(); failed != EXIT_OK) return failed;

@@ -7,6 +7,38 @@
 #include "gl/gl_entry_points.h"
 #include "host/command_line.h"
 
+TEST(CommandLine, SmallerSizeToTryOnASoftwareRenderer) {
+    struct Case {
+        int32_t width, height;  // in use
+        int32_t suggested_width, suggested_height;  // 0 x 0: none
+    };
+    const Case cases[] = {
+        {1920, 1080, 640, 360},
+        {1280, 720, 640, 360},
+        {3840, 2160, 640, 360},
+        {1366, 768, 455, 256},  // 683x384 would still be over 640x360
+        {800, 600, 400, 300},
+        {641, 360, 320, 180},  // just over: halved
+        {640, 360, 0, 0},      // small already
+        {480, 270, 0, 0},
+        {32, 18, 0, 0},
+        {16384, 16384, 468, 468},
+        {16384, 1, 0, 0},  // few pixels, however wide
+        {0, 0, 0, 0},
+        {-1920, 1080, 0, 0},
+        {INT32_MAX, INT32_MAX, 480, 480},  // no overflow on the way
+    };
+    for (const Case& c : cases) {
+        const ConfiguredSize smaller = smaller_size_to_try(ConfiguredSize{c.width, c.height});
+        EXPECT_EQ(smaller.width, c.suggested_width) << c.width << 'x' << c.height;
+        EXPECT_EQ(smaller.height, c.suggested_height) << c.width << 'x' << c.height;
+        if (smaller.width > 0) {
+            EXPECT_LE(int64_t{smaller.width} * smaller.height, SMALL_FRAME_PIXELS);
+            EXPECT_LT(smaller.width, c.width);
+        }
+    }
+}
+
 TEST(CommandLine, SizeFromText) {
     struct Case {
         const char* text;

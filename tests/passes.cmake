@@ -12,10 +12,20 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG_READ REQUIRED IMPORTED_TARGET libavcodec libavformat libswscale libavutil)
 target_link_libraries(export_test PRIVATE PNG::PNG PkgConfig::FFMPEG_READ vantorel_export_request)
 
-# release.sh end to end in its own build folders (the first run builds them; later runs
-# only what changed), with a small screenshot.
+# release.sh end to end with a small screenshot: its own Linux build (the first run builds it;
+# later runs only what changed), this build's generators, and the Windows and web builds
+# test.sh makes when they are named.
+set(release_windows "")
+set(release_web "")
+if(VANTOREL_WINDOWS_EXE)
+  cmake_path(GET VANTOREL_WINDOWS_EXE PARENT_PATH release_windows)
+  cmake_path(GET release_windows PARENT_PATH release_windows)
+endif()
+if(VANTOREL_WEB_DIR)
+  cmake_path(GET VANTOREL_WEB_DIR PARENT_PATH release_web)
+endif()
 add_test(NAME release COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_check.sh ${CMAKE_SOURCE_DIR}
-                                   ${CMAKE_BINARY_DIR})
+                                   ${CMAKE_BINARY_DIR} "${release_windows}" "${release_web}")
 set_tests_properties(release PROPERTIES TIMEOUT 3600 RUN_SERIAL TRUE)
 
 # The blur's weight profiles in the shader are the ones their generator writes today.

@@ -240,6 +240,29 @@ void main() { fragColor = vec4(iResolution / 1000., 1.); }
     EXPECT_EQ(resolution[2], 0.f);
 }
 
+TEST_F(Passes, EveryFramebufferIsCompleteAndASideBelowFourHasNoGlow) {
+    // Directly tapped, and through the tap grid and row sums.
+    for (const auto& [width, height] : {std::pair{64, 36}, std::pair{320, 180}}) {
+        open(width, height);
+        for (GLuint framebuffer : {render_targets.scene_framebuffer, render_targets.glow_framebuffer,
+                                   render_targets.tap_grid_framebuffer, render_targets.row_sums_framebuffer}) {
+            if (framebuffer == 0) continue;
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            EXPECT_EQ(gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE}) << width;
+        }
+    }
+    // The quarter-size glow of these has no pixels: the targets are still made (open asserts
+    // it), and a bright scene comes through the composite without glow.
+    for (const auto& [width, height] : {std::pair{3, 8}, std::pair{8, 3}}) {
+        open(width, height);
+        scene_pass(build(flat_scene), .9f);
+        blur_pass();
+        composite_pass();
+        const Image out = read_framebuffer(0, w(), h());
+        EXPECT_NEAR(out.at(1, 1, 1), .9f, 1.f / 255) << width << 'x' << height;
+    }
+}
+
 TEST_F(Passes, TargetsUseTheLegacyClampAndLinearFilters) {
     open(64, 36);
     const GLuint textures[] = {render_targets.atlas_a, render_targets.atlas_b, render_targets.scene_colour,

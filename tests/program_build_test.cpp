@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "gl/programs.h"
@@ -38,12 +40,17 @@ TEST_F(ProgramBuild, AllValidSourcesGiveNames) {
 }
 
 TEST_F(ProgramBuild, BrokenWriterStopsTheBuildUnderItsCaption) {
+    // The writer is built first: a build that went on past it would write the names of the
+    // programs after it over these marks.
+    constexpr GLuint unwritten = 0xDEAD;
+    std::fill(std::begin(program_names), std::end(program_names), unwritten);
     sources[PROGRAM_WRITER] = broken;
     ASSERT_FALSE(programs_build(sources, &failure));
     EXPECT_EQ(failure.program, PROGRAM_WRITER);
     EXPECT_STREQ(program_captions[failure.program], "Error writer shader");
     EXPECT_NE(std::string(failure.log).find("nonsense"), std::string::npos) << failure.log;
-    for (int i = 0; i < PROGRAM_COUNT; ++i) EXPECT_EQ(program_names[i], 0u) << "built after the failure: " << i;
+    for (int i = 0; i < PROGRAM_COUNT; ++i)
+        EXPECT_EQ(program_names[i], unwritten) << "written after the failure: " << i;
 }
 
 TEST_F(ProgramBuild, BlurIsBuiltBeforeBloomCopybuffer) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# release.sh end to end with a small screenshot; its Linux build in BUILD_DIR/release-linux
-# and its web build in BUILD_DIR/release-web (built on the first run, then reused; the web
-# build's own folder is being tested beside it), the Windows side where release.sh keeps it.
+# release.sh end to end with a small screenshot. Its Linux build (Release, the runtime linked
+# in) is its own, in BUILD_DIR/release-linux (built on the first run, then reused); the
+# generators are BUILD_DIR's, and so are the Windows and web builds made from them when they
+# are given (test.sh makes them before the tests run); otherwise the Windows build is where
+# release.sh keeps it and the web build in BUILD_DIR/release-web.
 # Each archive holds exactly its files, the Linux programs bring SDL2 and the C++ runtime
 # with them, the .nfo is plain ASCII within 80 columns, and a second run gives
 # byte-identical archives.
-# Usage: release_check.sh SOURCE_DIR BUILD_DIR
+# Usage: release_check.sh SOURCE_DIR BUILD_DIR [WINDOWS_BUILD_DIR WEB_BUILD_DIR] (either may be "")
 set -euo pipefail
 source_dir=$1
 scratch=$(mktemp -d)
@@ -20,9 +22,10 @@ check() {  # check MESSAGE COMMAND...: counts a failure when the command fails
     fi
 }
 
-# The Linux build is the one a release run here makes; the Windows side is release.sh's own.
 export RELEASE_LINUX_BUILD="$2/release-linux"
-export RELEASE_WEB_BUILD="$2/release-web"
+export RELEASE_NATIVE_TOOLS="$2"
+[ -n "${3:-}" ] && export RELEASE_WINDOWS_BUILD="$3"
+export RELEASE_WEB_BUILD="${4:-$2/release-web}"
 export RELEASE_SCREENSHOT_SIZE=64x36
 for run in first second; do
     RELEASE_DIST="$scratch/$run" "$source_dir/release.sh" checkrun >"$scratch/$run.log" 2>&1 ||

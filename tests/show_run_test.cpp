@@ -157,9 +157,17 @@ TEST(ShowRun, APromptThatCannotBeShownIsSaidOnceAndTheShowRunsInAWindow) {
     EXPECT_EQ(run.err.find("Full screen?", at + 1), std::string::npos) << run.err;
 }
 
+// The test environment chooses Mesa's llvmpipe (headless_env.cpp).
 TEST(ShowRun, ASoftwareRendererIsNamedWithASmallerSizeToTry) {
-    const Finished run = run_binary({"32x18"}, fast_audio);
-    EXPECT_EQ(run.exit_code, EXIT_OK) << run.err;
-    EXPECT_NE(run.err.find("OpenGL draws in software here (llvmpipe"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("vantorel 640x360"), std::string::npos) << run.err;
+    // Small already: the renderer is named, no size suggested.
+    const Finished small = run_binary({"32x18"}, fast_audio);
+    EXPECT_EQ(small.exit_code, EXIT_OK) << small.err;
+    EXPECT_NE(small.err.find("OpenGL draws in software here (llvmpipe"), std::string::npos) << small.err;
+    EXPECT_EQ(small.err.find("try a smaller one"), std::string::npos) << small.err;
+    // A size below the one in use. The line comes before the programs are built; the run is
+    // ended after it, as its frames take long here.
+    const Finished large = run_binary({"1280x720"}, fast_audio, 4000);
+    EXPECT_EQ(large.exit_code, EXIT_OK) << large.err;
+    EXPECT_NE(large.err.find("OpenGL draws in software here (llvmpipe"), std::string::npos) << large.err;
+    EXPECT_NE(large.err.find("try a smaller one such as: vantorel 640x360\n"), std::string::npos) << large.err;
 }

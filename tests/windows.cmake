@@ -8,5 +8,5 @@ if(VANTOREL_WINDOWS_EXE)
   # Wine and the software rasteriser keep both cores busy; key presses and the picture
   # check are steadier without other suites beside them.
   set_tests_properties(windows_smoke PROPERTIES TIMEOUT 400 PROCESSORS 2 LABELS windows
-                       RESOURCE_LOCK x_server)
+                       RESOURCE_LOCK x_server ENVIRONMENT WINE_PREFIX_CACHE=${CMAKE_BINARY_DIR}/wine-prefix)
 endif()

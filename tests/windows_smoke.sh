@@ -15,7 +15,8 @@
 #      XAudio2 is switched off here, so the fallback clock announces itself on stderr.
 #   3. No sound output at all (no ALSA device): the fallback line, frames presented,
 #      Escape, exit code 0.
-# The Wine prefix is made in the test's own temporary folder, inside the test's time.
+# The Wine prefix is made in the test's own temporary folder, inside the test's time, or
+# copied there from one made before (WINE_PREFIX_CACHE).
 # Needs (Debian): wine64 xvfb xdotool x11-apps netpbm libgl1-mesa-dri
 # Usage: windows_smoke.sh PATH/TO/vantorel.exe
 set -euo pipefail
@@ -73,8 +74,26 @@ mkdir -p "$HOME"
 # one it faults inside CreateMasteringVoice instead of returning an error).
 printf 'pcm.!default {\n    type null\n}\n' >"$HOME/.asoundrc"
 
-echo "setting up the Wine prefix"
-"$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed"
+# wineboot takes half a minute: with WINE_PREFIX_CACHE set (CTest sets it in the build
+# folder), it runs once per Wine version, and each run starts from a copy of that prefix.
+make_prefix() {  # make_prefix FOLDER HOME
+    WINEPREFIX="$1" HOME="$2" "$wine" wineboot --init >"$work/wineboot.log" 2>&1 &&
+        WINEPREFIX="$1" "$wineserver" -w || fail "wineboot failed"
+}
+if [ -n "${WINE_PREFIX_CACHE:-}" ]; then
+    cached="$WINE_PREFIX_CACHE/$("$wine" --version | tr -c 'A-Za-z0-9.\n' _)"
+    if [ ! -d "$cached" ]; then
+        echo "setting up the Wine prefix to copy from"
+        # Its folders (Desktop, Documents, ...) link to a home that stays beside it.
+        mkdir -p "$WINE_PREFIX_CACHE/home"
+        make_prefix "$cached.$$" "$WINE_PREFIX_CACHE/home"
+        mv -T "$cached.$$" "$cached" 2>/dev/null || rm -rf "$cached.$$"
+    fi
+    cp -a "$cached" "$WINEPREFIX"
+else
+    echo "setting up the Wine prefix"
+    make_prefix "$WINEPREFIX" "$HOME"
+fi
 
 # wait_window PATTERN SECONDS: prints the id of the first window whose name matches.
 wait_window() {
