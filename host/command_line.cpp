@@ -31,14 +31,14 @@ ConfiguredSize size_from_command_line(const char* command_line) {
 }
 
 ConfiguredSize smaller_size_to_try(ConfiguredSize in_use) {
-    if (in_use.width <= 0 || in_use.height <= 0) return {0, 0};
-    const int64_t pixels = int64_t{in_use.width} * in_use.height;
-    if (pixels <= SMALL_FRAME_PIXELS) return {0, 0};
+    const int64_t w = in_use.width, h = in_use.height;
+    if (w <= 0 || h <= 0 || w * h <= SMALL_FRAME_PIXELS) return {0, 0};
+    const auto pixels_at = [w, h](int64_t divisor) { return (w / divisor) * (h / divisor); };
     // The square root comes close; whole-number steps settle the rounding.
-    int64_t divisor = std::max<int64_t>(2, static_cast<int64_t>(std::sqrt(static_cast<double>(pixels) / SMALL_FRAME_PIXELS)));
-    while (divisor > 2 && (in_use.width / (divisor - 1)) * (in_use.height / (divisor - 1)) <= SMALL_FRAME_PIXELS)
-        --divisor;
-    while ((in_use.width / divisor) * (in_use.height / divisor) > SMALL_FRAME_PIXELS) ++divisor;
-    const auto side = [divisor](int32_t length) { return static_cast<int32_t>(std::max<int64_t>(1, length / divisor)); };
-    return {side(in_use.width), side(in_use.height)};
+    const double ratio = static_cast<double>(w * h) / SMALL_FRAME_PIXELS;
+    int64_t divisor = std::max<int64_t>(2, static_cast<int64_t>(std::sqrt(ratio)));
+    while (divisor > 2 && pixels_at(divisor - 1) <= SMALL_FRAME_PIXELS) --divisor;
+    while (pixels_at(divisor) > SMALL_FRAME_PIXELS) ++divisor;
+    const auto side = [divisor](int64_t length) { return static_cast<int32_t>(std::max<int64_t>(1, length / divisor)); };
+    return {side(w), side(h)};
 }
