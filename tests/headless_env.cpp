@@ -12,7 +12,9 @@ const bool headless = [] {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("DISPLAY", "", 1);
     // NAME=VALUE entries separated by spaces (tests/CMakeLists.txt): llvmpipe, whatever
-    // driver the machine has.
+    // driver the machine has. A run meant for another driver names it in
+    // VANTOREL_TEST_RENDERER and sets that driver's environment itself.
+    if (std::getenv("VANTOREL_TEST_RENDERER") != nullptr) return true;
     std::istringstream entries(VANTOREL_LLVMPIPE_ENVIRONMENT);
     for (std::string entry; entries >> entry;) {
         const auto equals = entry.find('=');
