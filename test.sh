@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the suites on Mesa's software renderer (with the
 # Windows cross-build's smoke test under Wine and the web build's checks in headless
-# Chromium among them), then everything built again with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer: the unit suites, the show and the exporter on real input, and
-# the fuzz targets.
+# Chromium among them), then what runs there built again with clang under AddressSanitizer
+# and UndefinedBehaviorSanitizer: the unit suites, the show and the exporter on real input,
+# and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 source cmake/deps.sh
