@@ -72,7 +72,17 @@ EM_JS(void, web_voice_notice, (const char* text), {
     if (Module.vantorelNotice) Module.vantorelNotice(UTF8ToString(text));
 });
 
+// Tests only: the page's list of played counts (Module.vantorelClockScript), one taken
+// per read, the last one kept; no sound is made. -1 once the list is used up.
+EM_JS(double, web_voice_scripted, (), {
+    const script = Module.vantorelClockScript;
+    if (!script || script.length === 0) return -1;
+    return script.length > 1 ? script.shift() : script[0];
+});
+EM_JS(int, web_voice_script_given, (), { return Module.vantorelClockScript ? 1 : 0; });
+
 bool playing = false;
+bool scripted = false;
 uint64_t floor_frames = 0;  // the count reported before: it never goes back
 
 void go_silent(const char* reason) {
@@ -88,11 +98,14 @@ void go_silent(const char* reason) {
 
 void soundtrack_start() {
     floor_frames = 0;
+    scripted = web_voice_script_given() != 0;
+    if (scripted) return;
     playing = web_voice_start() != 0;
     if (!playing) go_silent("no Web Audio");
 }
 
 uint64_t soundtrack_frames_played() {
+    if (scripted) return static_cast<uint64_t>(std::max(0.0, web_voice_scripted()));
     if (!playing) return fallback_clock_frames();
     const double seconds = web_voice_position();
     if (seconds == -2) {
@@ -106,4 +119,4 @@ uint64_t soundtrack_frames_played() {
     return floor_frames;
 }
 
-const char* soundtrack_driver() { return playing ? "webaudio" : "none"; }
+const char* soundtrack_driver() { return scripted ? "script" : playing ? "webaudio" : "none"; }

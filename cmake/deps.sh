@@ -20,4 +20,4 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libegl-de
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libebur128-dev xvfb xauth xdotool x11-utils x11-apps netpbm wine64
     clang libclang-rt-14-dev unzip file glslang-tools mesa-vulkan-drivers pulseaudio pulseaudio-utils parallel)
 # The web build (Emscripten) and the browser its tests drive.
-WEB_PACKAGES=(emscripten chromium)
+WEB_PACKAGES=(emscripten chromium firefox-esr)

@@ -1,7 +1,8 @@
 // Entry points of the web build, called by the page (host/web/index.html): the atlases
 // handed over, Play starting the show with the page's size and full-screen choice, the browser's animation frames run it,
 // and its end (by itself or by Escape) hands the page back to its start view. With ?test
-// the page also draws single frames the way `vantorel-export frame` does.
+// the page also draws single frames the way `vantorel-export frame` does, and follows a
+// run of the show's frames (their demo times from a list) with their pixels.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -22,8 +23,30 @@ EM_JS(void, page_show_ended, (int code), {
     if (Module.vantorelEnded) Module.vantorelEnded(code);
 });
 
+// Tests only: a run of the show's frames that the page follows (window.vantorel.run):
+// -1 for none, else which pictures of each frame it reads (bit k for Target k).
+EM_JS(int, page_run_targets, (), {
+    const run = Module.vantorelTestRun;
+    return run ? run.targets : -1;
+});
+EM_JS(void, page_run_picture, (int target, const unsigned char* rgba, int width, int height), {
+    Module.vantorelTestRun.picture(target, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, page_run_frame_drawn, (float t), { Module.vantorelTestRun.drawn(t); });
+
 EM_BOOL animation_frame(double, void*) {
-    if (show_frame()) return EM_TRUE;
+    const bool going_on = show_frame();
+    if (const int targets = page_run_targets(); targets >= 0) {
+        // Read before the callback returns, while the drawing buffer still holds the frame.
+        for (const Target target : {Target::final_frame, Target::scene, Target::glow}) {
+            if ((targets & (1 << static_cast<int>(target))) == 0) continue;
+            int width = 0, height = 0;
+            const std::vector<unsigned char> pixels = read_target(target, 4, &width, &height);
+            page_run_picture(static_cast<int>(target), pixels.data(), width, height);
+        }
+        page_run_frame_drawn(show_progress.last_demo_time);
+    }
+    if (going_on) return EM_TRUE;
     // The last frame was drawn; the loop stops with this callback's EM_FALSE.
     show_end();
     page_show_ended(EXIT_OK);

@@ -4,10 +4,15 @@
 // Usage: node web_check.mjs CHECK WEB_DIR [NATIVE...]
 //   frames WEB_DIR EXPORTER   frame() against `vantorel-export frame`: the three targets at
 //                             several demo times and each scene through its scene time
+//   consecutive WEB_DIR EXPORTER
+//                             runs of the show's own frames (window.vantorel.run) against
+//                             `vantorel-export frame` at their times, on each blur path
+//   console WEB_DIR           no warning or error on the console over runs of frames at
+//                             each size the page offers
 //   soundtrack WEB_DIR PCM    the soundtrack made in the page equals the native PCM file
 //   show WEB_DIR              Play starts the show, the clock follows the wall clock (sound,
 //                             then the silent fallback), Escape returns to the start view
-import {spawn, execFileSync} from "node:child_process";
+import {execFile, execFileSync} from "node:child_process";
 import {createHash} from "node:crypto";
 import {createServer} from "node:http";
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
@@ -15,7 +20,9 @@ import {tmpdir} from "node:os";
 import {extname, join, normalize} from "node:path";
 import {inflateSync} from "node:zlib";
 
-const CHROMIUM = process.env.VANTOREL_CHROMIUM || "/usr/bin/chromium";
+import {openChromium} from "./chromium.mjs";
+import {openFirefox} from "./firefox.mjs";
+
 const SIZE = {width: 64, height: 36};
 
 // ---- a static server for the build folder -----------------------------------------------
@@ -35,98 +42,6 @@ function serve(folder) {
     }
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-// ---- Chromium on a DevTools pipe ---------------------------------------------------------
-
-async function openBrowser(extraFlags) {
-  const profile = mkdtempSync(join(tmpdir(), "vantorel-chromium-"));
-  const flags = [
-    "--headless", "--no-sandbox", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--disable-quic",
-    "--use-gl=angle", "--use-angle=gl-egl", "--ignore-gpu-blocklist",
-    `--user-data-dir=${profile}`, "--remote-debugging-pipe", ...extraFlags, "about:blank",
-  ];
-  const child = spawn(CHROMIUM, flags, {stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"]});
-  let stderr = "";
-  child.stderr.on("data", (chunk) => { stderr += chunk; });
-  const toBrowser = child.stdio[3];
-  const fromBrowser = child.stdio[4];
-  let nextId = 1;
-  const waiting = new Map();
-  const listeners = [];
-  let buffered = "";
-  fromBrowser.on("data", (chunk) => {
-    buffered += chunk.toString("utf8");
-    let end;
-    while ((end = buffered.indexOf("\0")) >= 0) {
-      const message = JSON.parse(buffered.slice(0, end));
-      buffered = buffered.slice(end + 1);
-      if (message.id !== undefined && waiting.has(message.id)) {
-        const {resolve, reject} = waiting.get(message.id);
-        waiting.delete(message.id);
-        if (message.error) reject(new Error(JSON.stringify(message.error)));
-        else resolve(message.result);
-      } else {
-        for (const listener of listeners) listener(message);
-      }
-    }
-  });
-  const exited = new Promise((resolve) => child.on("exit", resolve));
-  exited.then(() => {
-    for (const {reject} of waiting.values()) reject(new Error("Chromium ended:\n" + stderr.slice(-2000)));
-  });
-
-  function send(method, params = {}, sessionId) {
-    const id = nextId++;
-    const message = {id, method, params};
-    if (sessionId) message.sessionId = sessionId;
-    toBrowser.write(JSON.stringify(message) + "\0");
-    return new Promise((resolve, reject) => waiting.set(id, {resolve, reject}));
-  }
-
-  async function openPage(url) {
-    const {targetId} = await send("Target.createTarget", {url: "about:blank"});
-    const {sessionId} = await send("Target.attachToTarget", {targetId, flatten: true});
-    const console = [];
-    listeners.push((message) => {
-      if (message.sessionId !== sessionId) return;
-      if (message.method === "Runtime.consoleAPICalled")
-        console.push(message.params.args.map((a) => a.value ?? a.description).join(" "));
-      if (message.method === "Runtime.exceptionThrown")
-        console.push("exception: " + JSON.stringify(message.params.exceptionDetails).slice(0, 500));
-    });
-    await send("Runtime.enable", {}, sessionId);
-    await send("Page.enable", {}, sessionId);
-    await send("Page.navigate", {url}, sessionId);
-    const page = {
-      console,
-      send: (method, params) => send(method, params, sessionId),
-      // The value of an expression (awaited when it is a promise).
-      evaluate: async (expression) => {
-        const result = await send("Runtime.evaluate",
-                                  {expression, awaitPromise: true, returnByValue: true}, sessionId);
-        if (result.exceptionDetails)
-          throw new Error(expression.slice(0, 80) + ": " +
-                          (result.exceptionDetails.exception?.description || result.exceptionDetails.text) +
-                          "\nconsole:\n" + console.join("\n"));
-        return result.result.value;
-      },
-    };
-    // The page's script has run once window.vantorel (?test) exists.
-    await waitFor(page, "typeof window.vantorel === 'object'", 60);
-    return page;
-  }
-
-  async function close() {
-    send("Browser.close").catch(() => {});
-    const killer = setTimeout(() => child.kill("SIGKILL"), 10000);
-    await exited;
-    clearTimeout(killer);
-    // Its helper processes may still be leaving files behind for a moment.
-    rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
-  }
-  return {openPage, close};
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -193,6 +108,39 @@ function check(ok, text) {
   if (!ok) failures++;
 }
 
+// Web RGBA pixels against the exporter's RGB picture: at least 99.9% of pixels within
+// tolerance/255 in every channel, and the native picture not black. Pictures that differ
+// stay in folder (PPM, top row first) under name; returns false then.
+function comparePictures(label, web, native, folder, name, tolerance = 1) {
+  if (web.width !== native.width || web.height !== native.height) {
+    check(false, `${label}: web ${web.width}x${web.height}, native ${native.width}x${native.height}`);
+    return true;
+  }
+  let agreeing = 0, largest = 0, lit = 0;
+  for (let i = 0; i < native.width * native.height; i++) {
+    let worst = 0;
+    for (let k = 0; k < 3; k++) {
+      worst = Math.max(worst, Math.abs(web.rgba[i * 4 + k] - native.rgb[i * 3 + k]));
+      if (native.rgb[i * 3 + k] > 0) lit++;
+    }
+    if (worst <= tolerance) agreeing++;
+    largest = Math.max(largest, worst);
+  }
+  const share = agreeing / (native.width * native.height);
+  check(share >= 0.999, `${label}: ${(share * 100).toFixed(2)}% of pixels within ${tolerance}/255 ` +
+                        `(largest difference ${largest}/255)`);
+  // A black picture would agree with anything black: every case draws something.
+  if (lit === 0) check(false, `${label}: the native picture is black; the case shows nothing`);
+  if (share >= 0.999) return true;
+  const header = Buffer.from(`P6\n${native.width} ${native.height}\n255\n`);
+  const webRgb = Buffer.alloc(native.width * native.height * 3);
+  for (let i = 0; i < native.width * native.height; i++)
+    for (let k = 0; k < 3; k++) webRgb[i * 3 + k] = web.rgba[i * 4 + k];
+  writeFileSync(join(folder, name + "_web.ppm"), Buffer.concat([header, webRgb]));
+  writeFileSync(join(folder, name + "_native.ppm"), Buffer.concat([header, native.rgb]));
+  return false;
+}
+
 async function checkFrames(page, exporter) {
   const folder = mkdtempSync(join(tmpdir(), "vantorel-frames-"));
   let keep = false;
@@ -222,39 +170,93 @@ async function checkFrames(page, exporter) {
     const web = await page.evaluate(`window.vantorel.frame(${JSON.stringify(request)})`);
     const label = `${c.width}x${c.height} ${c.target} at ${c.time}` +
                   (c.scene ? ` (${c.scene} at ${c.sceneTime})` : "");
-    if (web.width !== native.width || web.height !== native.height) {
-      check(false, `${label}: web ${web.width}x${web.height}, native ${native.width}x${native.height}`);
-      continue;
-    }
-    let agreeing = 0, largest = 0, lit = 0;
-    for (let i = 0; i < native.width * native.height; i++) {
-      let worst = 0;
-      for (let k = 0; k < 3; k++) {
-        worst = Math.max(worst, Math.abs(web.rgba[i * 4 + k] - native.rgb[i * 3 + k]));
-        if (native.rgb[i * 3 + k] > 0) lit++;
-      }
-      if (worst <= 1) agreeing++;
-      largest = Math.max(largest, worst);
-    }
-    const share = agreeing / (native.width * native.height);
-    if (share < 0.999) {
-      // Both pictures stay behind for a look (PPM, top row first).
-      const name = `${c.target}_${c.time}${c.scene ? "_" + c.scene : ""}`;
-      const header = Buffer.from(`P6\n${native.width} ${native.height}\n255\n`);
-      const webRgb = Buffer.alloc(native.width * native.height * 3);
-      for (let i = 0; i < native.width * native.height; i++)
-        for (let k = 0; k < 3; k++) webRgb[i * 3 + k] = web.rgba[i * 4 + k];
-      writeFileSync(join(folder, name + "_web.ppm"), Buffer.concat([header, webRgb]));
-      writeFileSync(join(folder, name + "_native.ppm"), Buffer.concat([header, native.rgb]));
-      keep = true;
-    }
-    check(share >= 0.999, `${label}: ${(share * 100).toFixed(2)}% of pixels within 1/255 ` +
-                          `(largest difference ${largest}/255)`);
-    // A black picture would agree with anything black: every case draws something.
-    if (lit === 0) check(false, `${label}: the native picture is black; the case shows nothing`);
+    const name = `${c.target}_${c.time}${c.scene ? "_" + c.scene : ""}`;
+    if (!comparePictures(label, web, native, folder, name)) keep = true;
   }
   if (keep) console.log(`the pictures that differ are in ${folder}`);
   else rmSync(folder, {recursive: true, force: true});
+}
+
+// The demo time that the clock gives for the whole milliseconds of time t, as the page's
+// run() takes it: float(ms) * 0.001 + 0.42 in single precision.
+function clockTime(t) {
+  const ms = Math.round((t - 0.42) * 1000);
+  return Math.fround(Math.fround(Math.fround(ms) * Math.fround(0.001)) + Math.fround(0.42));
+}
+
+// The exporter's still of a target at time t (a float, written so that strtof reads the
+// same float back).
+function exportFrame(exporter, time, width, height, target, png) {
+  return new Promise((resolve, reject) => {
+    execFile(exporter, ["frame", "--time", time.toPrecision(9), "--size", `${width}x${height}`,
+                        "--target", target, "-o", png],
+             (error) => error ? reject(error) : resolve(readPng(png)));
+  });
+}
+
+// A run of the show's own frames in one context (window.vantorel.run) and what the console
+// said meanwhile; the frames with the pictures of the targets named in read.
+async function runFrames(page, width, height, times, read) {
+  const since = page.problems.length;
+  const started = Date.now();
+  const result = await page.evaluate(`window.vantorel.run(${JSON.stringify({times, width, height, read})})`);
+  const seconds = ((Date.now() - started) / 1000).toFixed(1);
+  const drawn = result.frames.map((f) => f.time);
+  const wanted = times.map(clockTime);
+  check(drawn.length === wanted.length && drawn.every((t, i) => t === wanted[i]),
+        `${width}x${height}: the show drew ${drawn.length} frames in a row at ${drawn.join(", ")} (${seconds} s)`);
+  const said = page.problems.slice(since);
+  check(said.length === 0, `${width}x${height}: no warning or error on the console over those frames` +
+                           (said.length ? ":\n  " + said.slice(0, 8).join("\n  ") : ""));
+  return result.frames;
+}
+
+// Consecutive frames of the show's own loop against the exporter's stills of the same
+// times, on the blur's direct path (64 x 36: below 320 x 180), on its tap-grid path with
+// row sums (320 x 180) and at the page's default size (1280 x 720: two frames of the last
+// scene, which the exporter draws fastest; it takes tens of seconds a frame there on a
+// software renderer). At 320 x 180 the scene and the glow are compared on their own: in
+// the frame a difference of 1 in each adds up to 2 on some 0.2% of pixels (the sum of the
+// glow's half-float taps differs in its last bit between the two GLs).
+async function checkConsecutive(page, exporter) {
+  const folder = mkdtempSync(join(tmpdir(), "vantorel-run-"));
+  let keep = false;
+  const runs = [
+    {width: 64, height: 36, times: [3.5, 62, 90.3, 140.2, 188], read: {final: 1}},
+    {width: 320, height: 180, times: [62, 90.3, 140.2], read: {glow: 1, scene: 1, final: 2}},
+    {width: 1280, height: 720, times: [188, 190], read: {final: 1}},
+  ];
+  for (const {width, height, times, read} of runs) {
+    // The exporter draws its stills while the page draws its run.
+    const targets = Object.keys(read);
+    let natives = Promise.resolve([]);
+    for (const [i, t] of times.entries())
+      for (const target of targets)
+        natives = natives.then(async (done) => [...done, await exportFrame(
+            exporter, clockTime(t), width, height, target, join(folder, `${width}_${i}_${target}.png`))]);
+    const frames = await runFrames(page, width, height, times, targets);
+    const stills = await natives;
+    for (const [i, frame] of frames.entries())
+      for (const [k, target] of targets.entries()) {
+        const picture = frame.pictures[target];
+        const web = {...picture, rgba: Buffer.from(picture.rgba, "base64")};
+        const label = `${width}x${height} ${target}, frame ${i + 1} of the run, at ${frame.time}`;
+        if (!comparePictures(label, web, stills[i * targets.length + k], folder,
+                             `run_${width}x${height}_${i + 1}_${target}`, read[target]))
+          keep = true;
+      }
+  }
+  if (keep) console.log(`the pictures that differ are in ${folder}`);
+  else rmSync(folder, {recursive: true, force: true});
+}
+
+// No warning or error on the console over a run of the show's frames at the other sizes
+// the page offers (1280 x 720 is in the consecutive check), and on the blur's direct path
+// at a size of the grid's range that is not a multiple of 4. Two frames suffice: what a
+// frame leaves bound meets the next one's draws. The last scene is the quickest to draw.
+async function checkConsole(page) {
+  for (const [width, height] of [[960, 540], [1920, 1080], [322, 182]])
+    await runFrames(page, width, height, [188, 188.1], []);
 }
 
 async function checkSoundtrack(page, pcmPath) {
@@ -269,14 +271,10 @@ async function clickPlay(page) {
   await waitFor(page, "!document.getElementById('play').disabled", 180);
   const box = await page.evaluate(`(() => { const r = document.getElementById('play').getBoundingClientRect();
                                             return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()`);
-  for (const type of ["mousePressed", "mouseReleased"])
-    await page.send("Input.dispatchMouseEvent", {type, x: box.x, y: box.y, button: "left", clickCount: 1});
+  await page.click(box.x, box.y);
 }
 
-async function pressEscape(page) {
-  for (const type of ["keyDown", "keyUp"])
-    await page.send("Input.dispatchKeyEvent", {type, key: "Escape", code: "Escape", windowsVirtualKeyCode: 27});
-}
+const pressEscape = (page) => page.pressEscape();
 
 // Demo time against wall time over about three seconds of the running show.
 async function clockFollowsWallTime(page, label) {
@@ -338,20 +336,34 @@ async function checkShow(page) {
         `without WebGL2 the start view says: ${JSON.stringify(message)}`);
 }
 
-const [what, webDir, native] = process.argv.slice(2);
+// Command line: BROWSER CHECK[,CHECK...] WEB_DIR [--exporter PATH] [--soundtrack PCM]
+const [browserName, checkNames, webDir, ...options] = process.argv.slice(2);
+const option = (name) => { const i = options.indexOf(name); return i >= 0 ? options[i + 1] : undefined; };
+const checks = {
+  frames: (page) => checkFrames(page, option("--exporter")),
+  consecutive: (page) => checkConsecutive(page, option("--exporter")),
+  console: (page) => checkConsole(page),
+  soundtrack: (page) => checkSoundtrack(page, option("--soundtrack")),
+  show: (page) => checkShow(page),
+};
 const server = await serve(webDir);
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
-const browser = await openBrowser(what === "show" ? ["--autoplay-policy=no-user-gesture-required"] : []);
+let browser = null;
 try {
-  const page = await browser.openPage(`${base}?test&size=${SIZE.width}x${SIZE.height}`);
-  if (what === "frames") await checkFrames(page, native);
-  else if (what === "soundtrack") await checkSoundtrack(page, native);
-  else if (what === "show") await checkShow(page);
-  else throw new Error("unknown check: " + what);
+  browser = await ({chromium: openChromium, firefox: openFirefox})[browserName]();
+  // One browser for all the checks named; each has a fresh page.
+  for (const name of checkNames.split(",")) {
+    if (!checks[name]) throw new Error("unknown check: " + name);
+    console.log(`-- ${name} in ${browser.name}`);
+    const page = await browser.openPage(`${base}?test&size=${SIZE.width}x${SIZE.height}`);
+    // The page's script has run once window.vantorel (?test) exists.
+    await waitFor(page, "typeof window.vantorel === 'object'", 60);
+    await checks[name](page);
+  }
 } catch (error) {
   check(false, String(error.stack || error));
 } finally {
-  await browser.close();
+  if (browser) await browser.close();
   server.close();
 }
 process.exit(failures === 0 ? 0 : 1);
