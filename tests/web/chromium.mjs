@@ -82,6 +82,7 @@ export async function openChromium() {
       if (bad) problems.push(line);
     });
     const session = (method, params) => send(method, params, sessionId);
+    let hidingTab = null;
     await session("Runtime.enable");
     await session("Log.enable");
     await session("Page.enable");
@@ -102,6 +103,14 @@ export async function openChromium() {
       click: async (x, y) => {
         for (const type of ["mousePressed", "mouseReleased"])
           await session("Input.dispatchMouseEvent", {type, x, y, button: "left", clickCount: 1});
+      },
+      // Another tab in front hides the page (no animation frames); closing it shows it again.
+      hide: async () => {
+        hidingTab = (await send("Target.createTarget", {url: "about:blank"})).targetId;
+      },
+      show: async () => {
+        await send("Target.activateTarget", {targetId});
+        await send("Target.closeTarget", {targetId: hidingTab});
       },
       pressEscape: async () => {
         for (const type of ["keyDown", "keyUp"])

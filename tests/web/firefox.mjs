@@ -86,6 +86,7 @@ export async function openFirefox() {
       if (entry.level === "error" || entry.level === "warn") problems.push(line);
     });
     await send("browsingContext.navigate", {context, url, wait: "complete"});
+    let hidingTab = null;
     const actions = (list) => send("input.performActions", {context, actions: list});
     return {
       console,
@@ -104,6 +105,14 @@ export async function openFirefox() {
       click: (x, y) => actions([{type: "pointer", id: "mouse", parameters: {pointerType: "mouse"}, actions: [
         {type: "pointerMove", x: Math.round(x), y: Math.round(y)},
         {type: "pointerDown", button: 0}, {type: "pointerUp", button: 0}]}]),
+      // Another tab in front hides the page (no animation frames); closing it shows it again.
+      hide: async () => {
+        hidingTab = (await send("browsingContext.create", {type: "tab"})).context;
+      },
+      show: async () => {
+        await send("browsingContext.activate", {context});
+        await send("browsingContext.close", {context: hidingTab});
+      },
       pressEscape: () => actions([{type: "key", id: "keyboard", actions: [
         {type: "keyDown", value: "\uE00C"}, {type: "keyUp", value: "\uE00C"}]}]),
     };

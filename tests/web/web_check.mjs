@@ -254,9 +254,11 @@ async function checkConsecutive(page, exporter) {
 // the page offers (1280 x 720 is in the consecutive check), and on the blur's direct path
 // at a size of the grid's range that is not a multiple of 4. Two frames suffice: what a
 // frame leaves bound meets the next one's draws. The last scene is the quickest to draw.
+// Each frame's glow is read back: Chromium hands the GL's messages to the console only at
+// such a round trip, and drops those still on their way when the context goes.
 async function checkConsole(page) {
   for (const [width, height] of [[960, 540], [1920, 1080], [322, 182]])
-    await runFrames(page, width, height, [188, 188.1], []);
+    await runFrames(page, width, height, [188, 188.1], ["glow"]);
 }
 
 async function checkSoundtrack(page, pcmPath) {
@@ -337,6 +339,104 @@ async function checkShow(page) {
 }
 
 // Command line: BROWSER CHECK[,CHECK...] WEB_DIR [--exporter PATH] [--soundtrack PCM]
+// ---- the page as browsers live: a paused sound, a lost picture, a hidden tab ------------
+
+// Starts the show at SIZE and waits until it has run past its first second and a half.
+async function playAWhile(page) {
+  await clickPlay(page);
+  await waitFor(page, "window.vantorel.running() && window.vantorel.lastDemoTime() > 1.5", 60);
+  check(await page.evaluate("window.vantorel.soundDriver()") === "webaudio", "the sound plays through Web Audio");
+}
+
+async function endShow(page) {
+  await pressEscape(page);
+  await waitFor(page, "!window.vantorel.running() && !document.getElementById('start').hidden", 30);
+}
+
+// The demo time stands still and frames go on while the sound's context is suspended;
+// it then goes on with the same context, on a click and on the page being shown again.
+async function checkSuspend(page) {
+  await playAWhile(page);
+  await page.evaluate("window.pausedContext = window.vantorel.audioContext(); true");
+  for (const resumer of ["a click", "the page shown again"]) {
+    await page.evaluate("window.pausedContext.suspend().then(() => true)");
+    const [t0, f0] = await page.evaluate("[window.vantorel.lastDemoTime(), window.vantorel.framesDrawn()]");
+    await sleep(2500);
+    const [t1, f1, state] = await page.evaluate(
+        "[window.vantorel.lastDemoTime(), window.vantorel.framesDrawn(), window.pausedContext.state]");
+    check(state === "suspended" && t1 - t0 < 0.01 && f1 > f0,
+          `while the sound is suspended for 2.5 s the demo time stands (${t0} -> ${t1}) and ` +
+          `${f1 - f0} frames are drawn (state ${state})`);
+    if (resumer === "a click") {
+      await page.click(5, 5);
+    } else {
+      await page.hide();
+      await sleep(300);
+      await page.show();
+    }
+    await waitFor(page, "window.pausedContext.state === 'running'", 10);
+    const same = await page.evaluate("window.vantorel.audioContext() === window.pausedContext && " +
+                                     "window.vantorel.soundDriver() === 'webaudio' && document.getElementById('notice').hidden");
+    check(same, `${resumer} resumes the same context, with no notice of silence`);
+    await clockFollowsWallTime(page, `after ${resumer}`);
+  }
+  await endShow(page);
+}
+
+// A lost context: the page says so and draws nothing; restored, it makes the same GL
+// objects again and draws the right picture at the sound's time, with nothing on the
+// console beyond the loss itself.
+async function checkContextLoss(page, exporter) {
+  await playAWhile(page);
+  const objects = await page.evaluate("window.vantorel.glObjects()");
+  const since = page.problems.length;
+  await page.evaluate(`window.loser = document.getElementById('canvas').getContext('webgl2')
+                         .getExtension('WEBGL_lose_context'); window.loser.loseContext(); true`);
+  await waitFor(page, "!document.getElementById('picture-lost').hidden", 10);
+  const f0 = await page.evaluate("window.vantorel.framesDrawn()");
+  await sleep(1000);
+  check(await page.evaluate("window.vantorel.framesDrawn()") === f0, "while the context is lost the page says so and draws nothing");
+  await page.evaluate("window.loser.restoreContext(); true");
+  await waitFor(page, `document.getElementById('picture-lost').hidden && window.vantorel.framesDrawn() > ${f0}`, 30);
+  const frame = await page.evaluate("window.vantorel.nextFrame({read: ['final']})");
+  check(Math.abs(frame.time - frame.soundTime) < 0.1,
+        `restored, the show draws at the sound's time: ${frame.time} (the sound at ${frame.soundTime.toFixed(3)})`);
+  const after = await page.evaluate("window.vantorel.glObjects()");
+  check(JSON.stringify(after) === JSON.stringify(objects),
+        `the same GL objects after the restore: ${JSON.stringify(after)} (before ${JSON.stringify(objects)})`);
+  const folder = mkdtempSync(join(tmpdir(), "vantorel-restored-"));
+  const native = await exportFrame(exporter, frame.time, SIZE.width, SIZE.height, "final", join(folder, "frame.png"));
+  const picture = frame.pictures.final;
+  if (comparePictures(`${SIZE.width}x${SIZE.height} final after the restore, at ${frame.time}`,
+                      {...picture, rgba: Buffer.from(picture.rgba, "base64")}, native, folder, "restored"))
+    rmSync(folder, {recursive: true, force: true});
+  else console.log(`the pictures that differ are in ${folder}`);
+  await endShow(page);
+  // The browser's own word on the loss that the test made is no fault of the page's.
+  const said = page.problems.slice(since).filter((line) => !/CONTEXT_LOST_WEBGL: loseContext|context lost/i.test(line));
+  check(said.length === 0, "no other warning or error on the console" + (said.length ? ":\n  " + said.slice(0, 8).join("\n  ") : ""));
+}
+
+// A hidden page draws nothing; shown again, its next frame is at the sound's time.
+async function checkHidden(page) {
+  await playAWhile(page);
+  await page.hide();
+  await sleep(300);
+  const [t0, f0] = await page.evaluate("[window.vantorel.lastDemoTime(), window.vantorel.framesDrawn()]");
+  await sleep(2000);
+  const f1 = await page.evaluate("window.vantorel.framesDrawn()");
+  check(f1 === f0, `no frame is drawn while the page is hidden (${f1 - f0} drawn)`);
+  // The first frame after the page is shown again: asked for while it is hidden.
+  const next = page.evaluate("window.vantorel.nextFrame()");
+  await sleep(300);
+  await page.show();
+  const frame = await next;
+  check(frame.framesDrawn === f1 + 1 && frame.time - t0 > 2 && Math.abs(frame.time - frame.soundTime) < 0.1,
+        `shown again, the first frame (frame ${frame.framesDrawn}, hidden after ${f1}) is at the sound's time: ${frame.time} (hidden at ${t0}, ` +
+        `the sound at ${frame.soundTime.toFixed(3)})`);
+  await endShow(page);
+}
+
 const [browserName, checkNames, webDir, ...options] = process.argv.slice(2);
 const option = (name) => { const i = options.indexOf(name); return i >= 0 ? options[i + 1] : undefined; };
 const checks = {
@@ -345,6 +445,9 @@ const checks = {
   console: (page) => checkConsole(page),
   soundtrack: (page) => checkSoundtrack(page, option("--soundtrack")),
   show: (page) => checkShow(page),
+  suspend: (page) => checkSuspend(page),
+  "context-loss": (page) => checkContextLoss(page, option("--exporter")),
+  hidden: (page) => checkHidden(page),
 };
 const server = await serve(webDir);
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
