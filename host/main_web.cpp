@@ -46,10 +46,10 @@ EM_BOOL show_over(int code) {
 }
 
 EM_BOOL animation_frame(double, void*) {
-    // While the context is lost nothing can be drawn; the sound and the clock go on, and so
-    // do Escape and the end. Once it is back, the programs, atlases and targets are made
-    // again and the next frame is drawn at the sound's time.
-    if (web_picture() == WebPicture::lost) {
+    // While the page is hidden or the context lost nothing is drawn; the sound and the
+    // clock go on, and so do Escape and the end. The next frame drawn is at the sound's
+    // time; after a loss the programs, atlases and targets are made again first.
+    if (web_picture() == WebPicture::hidden || web_picture() == WebPicture::lost) {
         const bool quit = platform_drain_messages() || demo_time() > DEMO_END_TIME;
         return quit ? show_over(EXIT_OK) : EM_TRUE;
     }

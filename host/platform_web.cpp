@@ -88,7 +88,12 @@ EM_JS(void, replace_canvas, (const char* selector), {
 
 }  // namespace
 
-WebPicture web_picture() { return web_window.picture; }
+EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
+
+WebPicture web_picture() {
+    if (web_window.picture == WebPicture::drawing && page_hidden()) return WebPicture::hidden;
+    return web_window.picture;
+}
 
 void web_picture_rebuilt() {
     forget_gl_objects();

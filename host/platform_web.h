@@ -1,10 +1,11 @@
 // What the web platform adds to the seam: the WebGL context's loss and restoration.
 #pragma once
 
-// The picture's state, as the canvas's context events left it: drawing, lost (nothing can
-// be drawn until the browser restores the context), or restored (every GL object is gone:
-// the programs, atlases and targets must be made again before the next frame).
-enum class WebPicture { drawing, lost, restored };
+// The picture's state: drawing; hidden (the page is not shown: a browser may still run
+// some animation frames, which draw nothing); lost (nothing can be drawn until the browser
+// restores the context); or restored (every GL object is gone: the programs, atlases and
+// targets must be made again before the next frame).
+enum class WebPicture { drawing, hidden, lost, restored };
 
 WebPicture web_picture();
 

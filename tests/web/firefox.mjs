@@ -1,11 +1,12 @@
-// Firefox ESR driven over WebDriver BiDi (Node's own WebSocket, so node runs with
-// --experimental-websocket before Node 22), with the page interface that web_check.mjs
-// uses for both browsers. Firefox draws WebGL only with an X server: DISPLAY must be set
+// Firefox ESR driven over WebDriver BiDi (on websocket.mjs, no package beyond Node), with
+// the page interface that web_check.mjs uses for both browsers. Firefox draws WebGL only with an X server: DISPLAY must be set
 // (tests/web/xvfb_run.sh gives it one).
 import {spawn} from "node:child_process";
 import {mkdtempSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
+
+import {connectWebSocket} from "./websocket.mjs";
 
 const FIREFOX = process.env.VANTOREL_FIREFOX || "/usr/bin/firefox-esr";
 
@@ -28,7 +29,6 @@ const PREFS = {
 
 export async function openFirefox() {
   if (!process.env.DISPLAY) throw new Error("Firefox draws WebGL only with an X server: no DISPLAY");
-  if (typeof WebSocket !== "function") throw new Error("run node with --experimental-websocket");
   const profile = mkdtempSync(join(tmpdir(), "vantorel-firefox-"));
   writeFileSync(join(profile, "user.js"),
                 Object.entries(PREFS).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(""));
@@ -46,13 +46,11 @@ export async function openFirefox() {
     });
     exited.then(() => reject(new Error("Firefox ended:\n" + stderr.slice(-2000))));
   });
-  const socket = new WebSocket(address + "/session");
-  await new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = () => reject(new Error("no BiDi socket")); });
   let nextId = 1;
   const waiting = new Map();
   const listeners = [];
-  socket.onmessage = (event) => {
-    const message = JSON.parse(event.data);
+  const received = (text) => {
+    const message = JSON.parse(text);
     if (message.id !== undefined && waiting.has(message.id)) {
       const {resolve, reject} = waiting.get(message.id);
       waiting.delete(message.id);
@@ -62,9 +60,9 @@ export async function openFirefox() {
       for (const listener of listeners) listener(message);
     }
   };
-  socket.onclose = () => {
+  const socket = await connectWebSocket(address + "/session", received, () => {
     for (const {reject} of waiting.values()) reject(new Error("Firefox closed the session:\n" + stderr.slice(-2000)));
-  };
+  });
   function send(method, params = {}) {
     const id = nextId++;
     socket.send(JSON.stringify({id, method, params}));
@@ -94,7 +92,8 @@ export async function openFirefox() {
       // The value of an expression (awaited when it is a promise), as JSON.
       evaluate: async (expression) => {
         const result = await send("script.evaluate", {
-          expression: `(async () => JSON.stringify(await (${expression})))()`,
+          // (eval: the expression may be a list of statements, whose last value counts.)
+          expression: `(async () => JSON.stringify(await (0, eval)(${JSON.stringify(expression)})))()`,
           target: {context}, awaitPromise: true, resultOwnership: "none"});
         if (result.type === "exception")
           throw new Error(expression.slice(0, 80) + ": " + result.exceptionDetails.text +

@@ -194,6 +194,11 @@ function exportFrame(exporter, time, width, height, target, png) {
   });
 }
 
+// What the page itself says on the console about the machine, not a fault: the show's hint
+// for software renderers (Firefox names llvmpipe to the page; Chromium does not).
+const machineNotes = [/vantorel: OpenGL draws in software here/];
+const faults = (lines) => lines.filter((line) => !machineNotes.some((note) => note.test(line)));
+
 // A run of the show's own frames in one context (window.vantorel.run) and what the console
 // said meanwhile; the frames with the pictures of the targets named in read.
 async function runFrames(page, width, height, times, read) {
@@ -205,7 +210,9 @@ async function runFrames(page, width, height, times, read) {
   const wanted = times.map(clockTime);
   check(drawn.length === wanted.length && drawn.every((t, i) => t === wanted[i]),
         `${width}x${height}: the show drew ${drawn.length} frames in a row at ${drawn.join(", ")} (${seconds} s)`);
-  const said = page.problems.slice(since);
+  const errors = result.frames.map((f) => f.glErrors.map((e) => "0x" + e.toString(16)).join(" ") || "none");
+  check(errors.every((e) => e === "none"), `${width}x${height}: the GL's errors after each frame: ${errors.join(", ")}`);
+  const said = faults(page.problems.slice(since));
   check(said.length === 0, `${width}x${height}: no warning or error on the console over those frames` +
                            (said.length ? ":\n  " + said.slice(0, 8).join("\n  ") : ""));
   return result.frames;
@@ -278,17 +285,20 @@ async function clickPlay(page) {
 
 const pressEscape = (page) => page.pressEscape();
 
-// Demo time against wall time over about three seconds of the running show.
-async function clockFollowsWallTime(page, label) {
+// Over about three seconds of the running show, the demo time against the sound's time
+// while the sound plays (it is the clock; Firefox's stand-in device here runs up to a
+// tenth slower than the wall clock), else against the wall time.
+async function clockFollows(page, label) {
   await waitFor(page, "window.vantorel.framesDrawn() > 2 && window.vantorel.lastDemoTime() > 0.45", 60);
-  const demo0 = await page.evaluate("window.vantorel.lastDemoTime()");
-  const wall0 = Date.now();
+  const read = "[window.vantorel.lastDemoTime(), window.vantorel.soundTime(), performance.now()]";
+  const [demo0, sound0, wall0] = await page.evaluate(read);
   await sleep(3000);
-  const demo1 = await page.evaluate("window.vantorel.lastDemoTime()");
-  const wall = (Date.now() - wall0) / 1000;
-  const advanced = demo1 - demo0;
-  check(Math.abs(advanced - wall) < 0.5,
-        `${label}: the demo time advanced ${advanced.toFixed(3)} s in ${wall.toFixed(3)} s of wall time`);
+  const [demo1, sound1, wall1] = await page.evaluate(read);
+  const advanced = demo1 - demo0, wall = (wall1 - wall0) / 1000;
+  const sound = sound0 === null ? null : sound1 - sound0;
+  const told = `${label}: the demo time advanced ${advanced.toFixed(3)} s in ${wall.toFixed(3)} s of wall time`;
+  if (sound === null) check(Math.abs(advanced - wall) < 0.5, told);
+  else check(Math.abs(advanced - sound) < 0.1, `${told}, the sound ${sound.toFixed(3)} s`);
 }
 
 async function checkShow(page) {
@@ -301,7 +311,7 @@ async function checkShow(page) {
   check(drawn[0] === SIZE.width && drawn[1] === SIZE.height,
         `the canvas draws at the size of ?size=: ${drawn[0]}x${drawn[1]}`);
   check(await page.evaluate("window.vantorel.soundDriver()") === "webaudio", "the sound plays through Web Audio");
-  await clockFollowsWallTime(page, "with sound");
+  await clockFollows(page, "with sound");
   await pressEscape(page);
   await waitFor(page, "!window.vantorel.running() && !document.getElementById('start').hidden", 30);
   const frames = await page.evaluate("window.vantorel.framesDrawn()");
@@ -322,7 +332,7 @@ async function checkShow(page) {
     await page.evaluate(setUp + "; true");
     await clickPlay(page);
     await waitFor(page, "window.vantorel.running() && window.vantorel.framesDrawn() > " + before, 60);
-    await clockFollowsWallTime(page, `silent (${reason})`);
+    await clockFollows(page, `silent (${reason})`);
     const notice = await page.evaluate("document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent");
     check(notice.includes(reason) && notice.includes("running silent"), `the page says so: "${notice}"`);
     await pressEscape(page);
@@ -378,7 +388,7 @@ async function checkSuspend(page) {
     const same = await page.evaluate("window.vantorel.audioContext() === window.pausedContext && " +
                                      "window.vantorel.soundDriver() === 'webaudio' && document.getElementById('notice').hidden");
     check(same, `${resumer} resumes the same context, with no notice of silence`);
-    await clockFollowsWallTime(page, `after ${resumer}`);
+    await clockFollows(page, `after ${resumer}`);
   }
   await endShow(page);
 }
@@ -413,7 +423,7 @@ async function checkContextLoss(page, exporter) {
   else console.log(`the pictures that differ are in ${folder}`);
   await endShow(page);
   // The browser's own word on the loss that the test made is no fault of the page's.
-  const said = page.problems.slice(since).filter((line) => !/CONTEXT_LOST_WEBGL: loseContext|context lost/i.test(line));
+  const said = faults(page.problems.slice(since)).filter((line) => !/CONTEXT_LOST_WEBGL: loseContext|context lost/i.test(line));
   check(said.length === 0, "no other warning or error on the console" + (said.length ? ":\n  " + said.slice(0, 8).join("\n  ") : ""));
 }
 
