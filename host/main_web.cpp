@@ -14,6 +14,7 @@
 #include "direction/timeline.h"
 #include "host/demo_window.h"
 #include "audio/clock.h"
+#include "audio/voice.h"
 #include "host/exit_codes.h"
 #include "host/platform.h"
 #include "host/platform_web.h"
@@ -127,6 +128,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_play(const char* size_text, int full_scr
     emscripten_request_animation_frame_loop(animation_frame, nullptr);
     return EXIT_OK;
 }
+
+// The page's clock probe (tests and tools): the soundtrack started as the show starts it,
+// and the demo time read as each frame reads it.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_clock_probe_start() { soundtrack_start(); }
+extern "C" EMSCRIPTEN_KEEPALIVE float web_demo_time() { return demo_time(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE double web_frames_drawn() {
     return static_cast<double>(show_progress.frames_drawn);

@@ -447,6 +447,22 @@ async function checkHidden(page) {
   await endShow(page);
 }
 
+// The page's clock probe over four seconds: the figures of `vantorel-export clock`. The
+// demo time never steps back and advances with the sound (Firefox's stand-in sound device
+// here runs slower than the wall clock under load).
+async function checkClock(page) {
+  const started = Date.now();
+  const report = await page.evaluate("window.vantorel.clockProbe(4)");
+  console.log("   " + Object.entries(report).map(([k, v]) => `${k} ${typeof v === "number" ? +v.toFixed(3) : v}`).join(", "));
+  check(report.driver === "webaudio" && report.backward_steps === 0,
+        `the clock on ${report.driver}: ${report.backward_steps} backward steps, largest jump ` +
+        `${report.largest_jump_ms.toFixed(3)} ms, longest stall ${report.longest_stall_ms.toFixed(3)} ms ` +
+        `(${Date.now() - started} ms)`);
+  check(Math.abs(report.advanced_s - report.sound_s) < 0.05,
+        `it advanced ${report.advanced_s.toFixed(3)} s with the sound's ${report.sound_s.toFixed(3)} s ` +
+        `in ${report.wall_s.toFixed(3)} s of wall time`);
+}
+
 const [browserName, checkNames, webDir, ...options] = process.argv.slice(2);
 const option = (name) => { const i = options.indexOf(name); return i >= 0 ? options[i + 1] : undefined; };
 const checks = {
@@ -458,6 +474,7 @@ const checks = {
   suspend: (page) => checkSuspend(page),
   "context-loss": (page) => checkContextLoss(page, option("--exporter")),
   hidden: (page) => checkHidden(page),
+  clock: (page) => checkClock(page),
 };
 const server = await serve(webDir);
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
