@@ -2,8 +2,8 @@
 // handed over as Module.vantorelSoundtrack (interleaved 16-bit stereo), played once from an
 // AudioBufferSourceNode. The played position is the context's time since the source was
 // started, less the output latency, so the demo time follows what is heard; between the
-// context's updates it runs on at the sound's rate, at most one update ahead
-// (frames_played_estimate).
+// context's updates it runs on at the sound's rate, at most one update ahead, with the
+// updates' jitter smoothed out (frames_heard_estimate, frames_played_smooth).
 //
 // The context must start inside a user gesture (the Play click). A context that the
 // browser suspends or interrupts later (power saving, another app taking the device) is
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "audio/clock.h"
@@ -137,6 +138,7 @@ EM_JS(double, web_voice_scripted, (), {
 bool playing = false;
 bool scripted = false;
 uint64_t floor_frames = 0;  // the count reported before: it never goes back
+int64_t last_read_ns = 0;   // when it was reported
 
 void go_silent(const char* reason) {
     char line[160];
@@ -151,6 +153,7 @@ void go_silent(const char* reason) {
 
 void soundtrack_start() {
     floor_frames = 0;
+    last_read_ns = steady_now_ns();
     scripted = web_voice_script_given() != 0;
     if (scripted) return;
     playing = web_voice_start() != 0;
@@ -171,8 +174,12 @@ uint64_t soundtrack_frames_played() {
     const auto heard = static_cast<uint64_t>(std::floor(std::max(0.0, reading[0])));
     const auto step = static_cast<uint64_t>(std::llround(reading[1]));
     const auto since_ns = static_cast<int64_t>(reading[2]);
-    floor_frames = std::min(frames_played_estimate(heard + step, step, since_ns, floor_frames),
+    const int64_t now = steady_now_ns();
+    const uint64_t estimate = frames_heard_estimate(heard, 0, step, since_ns);
+    const uint64_t most = frames_heard_estimate(heard, 0, step, INT64_MAX);
+    floor_frames = std::min(frames_played_smooth(floor_frames, now - last_read_ns, estimate, most),
                             SOUNDTRACK_FRAMES);
+    last_read_ns = now;
     return floor_frames;
 }
 
