@@ -241,6 +241,7 @@ async function checkConsecutive(page, exporter) {
       for (const target of targets)
         natives = natives.then(async (done) => [...done, await exportFrame(
             exporter, clockTime(t), width, height, target, join(folder, `${width}_${i}_${target}.png`))]);
+    natives.catch(() => {});  // (a failure is thrown where the stills are awaited)
     const frames = await runFrames(page, width, height, times, targets);
     const stills = await natives;
     for (const [i, frame] of frames.entries())
