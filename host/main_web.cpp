@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/clock.h"
+#include "audio/voice.h"
 #include "direction/configured_size.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "host/demo_window.h"
-#include "audio/clock.h"
-#include "audio/voice.h"
 #include "host/exit_codes.h"
 #include "host/platform.h"
 #include "host/platform_web.h"
