@@ -288,10 +288,10 @@ const pressEscape = (page) => page.pressEscape();
 
 // Over about three seconds of the running show, the demo time against the sound's time
 // while the sound plays (it is the clock; Firefox's stand-in device here runs up to a
-// tenth slower than the wall clock), else against the wall time.
+// tenth slower than the wall clock), both as a frame read them, else against the wall time.
 async function clockFollows(page, label) {
   await waitFor(page, "window.vantorel.framesDrawn() > 2 && window.vantorel.lastDemoTime() > 0.45", 60);
-  const read = "[window.vantorel.lastDemoTime(), window.vantorel.soundTime(), performance.now()]";
+  const read = `window.vantorel.nextFrame().then((f) => [f.time, f.soundTime, f.drawnAt])`;
   const [demo0, sound0, wall0] = await page.evaluate(read);
   await sleep(3000);
   const [demo1, sound1, wall1] = await page.evaluate(read);
@@ -299,7 +299,7 @@ async function clockFollows(page, label) {
   const sound = sound0 === null ? null : sound1 - sound0;
   const told = `${label}: the demo time advanced ${advanced.toFixed(3)} s in ${wall.toFixed(3)} s of wall time`;
   if (sound === null) check(Math.abs(advanced - wall) < 0.5, told);
-  else check(Math.abs(advanced - sound) < 0.1, `${told}, the sound ${sound.toFixed(3)} s`);
+  else check(Math.abs(advanced - sound) < 0.05, `${told}, the sound ${sound.toFixed(3)} s`);
 }
 
 async function checkShow(page) {
