@@ -1,17 +1,25 @@
-// Drives the web build in headless Chromium over the DevTools protocol (on a pipe, so no
-// package beyond Node is needed) and checks it against the native build.
+// Drives the web build in headless Chromium (chromium.mjs) or Firefox ESR (firefox.mjs),
+// with Node alone, and checks it against the native build.
 //
-// Usage: node web_check.mjs CHECK WEB_DIR [NATIVE...]
-//   frames WEB_DIR EXPORTER   frame() against `vantorel-export frame`: the three targets at
-//                             several demo times and each scene through its scene time
-//   consecutive WEB_DIR EXPORTER
-//                             runs of the show's own frames (window.vantorel.run) against
-//                             `vantorel-export frame` at their times, on each blur path
-//   console WEB_DIR           no warning or error on the console over runs of frames at
-//                             each size the page offers
-//   soundtrack WEB_DIR PCM    the soundtrack made in the page equals the native PCM file
-//   show WEB_DIR              Play starts the show, the clock follows the wall clock (sound,
-//                             then the silent fallback), Escape returns to the start view
+// Usage: node web_check.mjs BROWSER CHECK[,CHECK...] WEB_DIR [--exporter PATH] [--soundtrack PCM]
+// (one browser for all the checks named, each on a fresh page; Firefox needs a DISPLAY:
+// tests/web/xvfb_run.sh gives it one). BROWSER is chromium or firefox; the checks:
+//   frames        frame() against `vantorel-export frame`: the three targets at several
+//                 demo times and each scene through its scene time (--exporter)
+//   consecutive   runs of the show's own frames (window.vantorel.run) against the
+//                 exporter's stills at their times, on each blur path and at 1280 x 720,
+//                 with no GL error and nothing on the console (--exporter)
+//   console       no GL error and no console warning over runs of frames at the other
+//                 sizes the page offers and on the direct blur path
+//   soundtrack    the soundtrack made in the page equals the native PCM file (--soundtrack)
+//   show          Play starts the show, the clock follows the sound (then the silent
+//                 fallbacks the wall clock), Escape returns to the start view
+//   suspend       a suspended sound context: the demo time stands, a click or the page
+//                 shown again resumes the same context
+//   context-loss  a lost and restored WebGL context: said on the page, the same GL
+//                 objects made again, the right picture at the sound's time (--exporter)
+//   hidden        nothing drawn while hidden; the first frame shown is at the sound's time
+//   clock         the page's clock probe: the figures of `vantorel-export clock`
 import {execFile, execFileSync} from "node:child_process";
 import {createHash} from "node:crypto";
 import {createServer} from "node:http";
