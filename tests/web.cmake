@@ -10,11 +10,11 @@ if(VANTOREL_WEB_DIR)
   foreach(name frames consecutive console soundtrack show)
     add_test(NAME web.${name} COMMAND ${check} chromium ${name} ${VANTOREL_WEB_DIR} ${native})
   endforeach()
-  add_test(NAME web.lifecycle COMMAND ${check} chromium suspend,context-loss,hidden ${VANTOREL_WEB_DIR} ${native})
+  add_test(NAME web.lifecycle COMMAND ${check} chromium suspend,context-loss,hidden,clock ${VANTOREL_WEB_DIR} ${native})
   # Firefox draws WebGL only with an X server, and takes seconds to start: one browser for
   # the checks of each test, on a private Xvfb display.
   set(firefox ${CMAKE_CURRENT_SOURCE_DIR}/web/xvfb_run.sh ${check} firefox)
-  add_test(NAME web.firefox COMMAND ${firefox} frames,soundtrack,show,suspend,context-loss,hidden
+  add_test(NAME web.firefox COMMAND ${firefox} frames,soundtrack,show,suspend,context-loss,hidden,clock
                                     ${VANTOREL_WEB_DIR} ${native})
   add_test(NAME web.firefox.consecutive COMMAND ${firefox} consecutive,console ${VANTOREL_WEB_DIR} ${native})
   # A browser on the software rasteriser keeps both cores busy, and the show's clock is
