@@ -1,15 +1,24 @@
 // The Web Audio voice (the web build): the soundtrack, made in the page by the composer and
 // handed over as Module.vantorelSoundtrack (interleaved 16-bit stereo), played once from an
 // AudioBufferSourceNode. The played position is the context's time since the source was
-// started, so the demo time follows what is heard. The context must start inside a user
-// gesture (the Play click); if it cannot be made, or is still not running a second after
-// the start, the show runs silent on the page's monotonic clock and the page says so.
+// started, less the output latency, so the demo time follows what is heard; between the
+// context's updates it runs on at the sound's rate, at most one update ahead, with the
+// updates' jitter smoothed out (frames_heard_estimate, frames_played_smooth).
+//
+// The context must start inside a user gesture (the Play click). A context that the
+// browser suspends or interrupts later (power saving, another app taking the device) is
+// resumed on the next gesture and when the page is shown again; meanwhile its time, and so
+// the demo time, stands still with the sound. Only a context that cannot be made, or that
+// has not run at all a second after the start, or is closed, leaves the show silent on the
+// page's monotonic clock, and the page says so.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
+#include "audio/clock.h"
 #include "audio/soundtrack.h"
 #include "audio/voice.h"
 
@@ -44,8 +53,26 @@ EM_JS(int, web_voice_start, (), {
         // stands still, so the position counts from when it really plays.
         const startTime = context.currentTime;
         source.start(startTime);
+        const voice = {context : context, startTime : startTime, since : performance.now(), ran : false,
+                       heard : -1, heardAt : 0, step : 0, stamped : false};
+        // A paused context goes on at the next gesture, or when the page is shown again.
+        voice.resume = () => {
+            if (context.state === "suspended" || context.state === "interrupted")
+                context.resume().catch(() => {});
+        };
+        voice.shown = () => {
+            if (document.visibilityState === "visible") voice.resume();
+        };
+        const gestures = ["pointerdown", "keydown", "touchend"];
+        for (const type of gestures) addEventListener(type, voice.resume, true);
+        document.addEventListener("visibilitychange", voice.shown);
+        voice.close = () => {
+            for (const type of gestures) removeEventListener(type, voice.resume, true);
+            document.removeEventListener("visibilitychange", voice.shown);
+            if (context.state !== "closed") context.close();
+        };
         context.resume();
-        Module.vantorelVoice = {context : context, startTime : startTime, since : performance.now()};
+        Module.vantorelVoice = voice;
         return 1;
     } catch (error) {
         console.error("vantorel: Web Audio: " + error);
@@ -53,18 +80,46 @@ EM_JS(int, web_voice_start, (), {
     }
 });
 
-// Seconds played, or -1 while the context is not running; -2 once it has not run for a
-// second since the start.
-EM_JS(double, web_voice_position, (), {
+// Reads the context into reading[0..2]: the sample frames heard at the last update of the
+// context's output (may be negative before the start), the frames of one such update, and
+// the nanoseconds since it. Returns 0 when running, 1 while paused (or not yet running in
+// the first second), 2 when it never ran in the first second, 3 when it was closed.
+EM_JS(int, web_voice_read, (double* reading), {
     const voice = Module.vantorelVoice;
-    if (voice.context.state !== "running")
-        return performance.now() - voice.since > 1000 ? -2 : -1;
-    const latency = (voice.context.outputLatency || 0) + (voice.context.baseLatency || 0);
-    return Math.max(0, voice.context.currentTime - latency - voice.startTime);
+    const context = voice.context;
+    if (context.state === "closed") return 3;
+    if (context.state !== "running")
+        return voice.ran || performance.now() - voice.since <= 1000 ? 1 : 2;
+    voice.ran = true;
+    const now = performance.now();
+    // The output timestamp pairs the context time being heard with the moment it is heard;
+    // without one (or before the first), the context's time less the output latency counts
+    // from when it was first seen.
+    // (Some browsers give the moment of the call itself as the output timestamp's moment:
+    // a time heard counts from when it was first given.)
+    const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+    const stamped = stamp && stamp.contextTime > 0 && stamp.performanceTime > 0;
+    const latency = (context.outputLatency || 0) + (context.baseLatency || 0);
+    const heard = stamped ? stamp.contextTime : context.currentTime - latency;
+    const at = heard === voice.heard ? voice.heardAt : stamped ? Math.min(stamp.performanceTime, now) : now;
+    if (heard !== voice.heard) {
+        // The time moves in whole updates of the output; the last one's size is the most by
+        // which the estimate may run ahead of what was reported (not measured across a
+        // change from one way of reading to the other).
+        if (voice.heard >= 0 && heard > voice.heard && stamped === voice.stamped)
+            voice.step = Math.min(heard - voice.heard, 0.1);
+        voice.heard = heard;
+        voice.stamped = stamped;
+    }
+    voice.heardAt = at;
+    HEAPF64[reading >> 3] = (heard - voice.startTime) * 44100;
+    HEAPF64[(reading >> 3) + 1] = voice.step * 44100;
+    HEAPF64[(reading >> 3) + 2] = (now - at) * 1e6;
+    return 0;
 });
 
 EM_JS(void, web_voice_close, (), {
-    if (Module.vantorelVoice) Module.vantorelVoice.context.close();
+    if (Module.vantorelVoice) Module.vantorelVoice.close();
     Module.vantorelVoice = null;
 });
 
@@ -72,8 +127,18 @@ EM_JS(void, web_voice_notice, (const char* text), {
     if (Module.vantorelNotice) Module.vantorelNotice(UTF8ToString(text));
 });
 
+// Tests only: the page's list of played counts (Module.vantorelClockScript), one taken per
+// read, the last one kept; no sound is made.
+EM_JS(int, web_voice_script_given, (), { return Module.vantorelClockScript ? 1 : 0; });
+EM_JS(double, web_voice_scripted, (), {
+    const script = Module.vantorelClockScript;
+    return script.length > 1 ? script.shift() : script[0];
+});
+
 bool playing = false;
+bool scripted = false;
 uint64_t floor_frames = 0;  // the count reported before: it never goes back
+int64_t last_read_ns = 0;   // when it was reported
 
 void go_silent(const char* reason) {
     char line[160];
@@ -88,22 +153,34 @@ void go_silent(const char* reason) {
 
 void soundtrack_start() {
     floor_frames = 0;
+    last_read_ns = steady_now_ns();
+    scripted = web_voice_script_given() != 0;
+    if (scripted) return;
     playing = web_voice_start() != 0;
     if (!playing) go_silent("no Web Audio");
 }
 
 uint64_t soundtrack_frames_played() {
+    if (scripted) return static_cast<uint64_t>(std::max(0.0, web_voice_scripted()));
     if (!playing) return fallback_clock_frames();
-    const double seconds = web_voice_position();
-    if (seconds == -2) {
+    double reading[3] = {0, 0, 0};
+    const int state = web_voice_read(reading);
+    if (state >= 2) {
         web_voice_close();
-        go_silent("the sound did not start");
+        go_silent(state == 2 ? "the sound did not start" : "the sound was closed");
         return fallback_clock_frames();
     }
-    if (seconds < 0) return floor_frames;
-    const auto frames = static_cast<uint64_t>(std::floor(seconds * SOUNDTRACK_RATE));
-    floor_frames = std::max(floor_frames, std::min(frames, SOUNDTRACK_FRAMES));
+    if (state == 1) return floor_frames;
+    const auto heard = static_cast<uint64_t>(std::floor(std::max(0.0, reading[0])));
+    const auto step = static_cast<uint64_t>(std::llround(reading[1]));
+    const auto since_ns = static_cast<int64_t>(reading[2]);
+    const int64_t now = steady_now_ns();
+    const uint64_t estimate = frames_heard_estimate(heard, 0, step, since_ns);
+    const uint64_t most = frames_heard_estimate(heard, 0, step, INT64_MAX);
+    floor_frames = std::min(frames_played_smooth(floor_frames, now - last_read_ns, estimate, most),
+                            SOUNDTRACK_FRAMES);
+    last_read_ns = now;
     return floor_frames;
 }
 
-const char* soundtrack_driver() { return playing ? "webaudio" : "none"; }
+const char* soundtrack_driver() { return scripted ? "script" : playing ? "webaudio" : "none"; }

@@ -31,4 +31,4 @@ BUILD_PACKAGES=("${SHOW_PACKAGES[@]}" libpng-dev libavcodec-dev libavformat-dev 
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libebur128-dev xvfb xauth xdotool x11-utils x11-apps netpbm wine64
     clang libclang-rt-14-dev unzip file glslang-tools mesa-vulkan-drivers pulseaudio pulseaudio-utils parallel)
 # The web build (Emscripten) and the browser its tests drive.
-WEB_PACKAGES=(emscripten chromium)
+WEB_PACKAGES=(emscripten chromium firefox-esr)

@@ -1,18 +1,23 @@
 // Entry points of the web build, called by the page (host/web/index.html): the atlases
 // handed over, Play starting the show with the page's size and full-screen choice, the browser's animation frames run it,
 // and its end (by itself or by Escape) hands the page back to its start view. With ?test
-// the page also draws single frames the way `vantorel-export frame` does.
+// the page also draws single frames the way `vantorel-export frame` does, and follows a
+// run of the show's frames (their demo times from a list) with their pixels.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
 #include <vector>
 
+#include "audio/clock.h"
+#include "audio/voice.h"
 #include "direction/configured_size.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "host/demo_window.h"
 #include "host/exit_codes.h"
+#include "host/platform.h"
+#include "host/platform_web.h"
 #include "host/show.h"
 
 namespace {
@@ -22,12 +27,51 @@ EM_JS(void, page_show_ended, (int code), {
     if (Module.vantorelEnded) Module.vantorelEnded(code);
 });
 
-EM_BOOL animation_frame(double, void*) {
-    if (show_frame()) return EM_TRUE;
-    // The last frame was drawn; the loop stops with this callback's EM_FALSE.
-    show_end();
-    page_show_ended(EXIT_OK);
+// Tests only: a run of the show's frames that the page follows (window.vantorel.run):
+// -1 for none, else which pictures of each frame it reads (bit k for Target k). It hears of
+// each frame drawn, then gets its pictures.
+EM_JS(int, page_run_targets, (), {
+    const run = Module.vantorelTestRun;
+    return run ? run.targets : -1;
+});
+EM_JS(void, page_run_picture, (int target, const unsigned char* rgba, int width, int height), {
+    Module.vantorelTestRun.picture(target, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, page_run_frame_drawn, (float t), { Module.vantorelTestRun.drawn(t); });
+
+// The show is over: the loop stops with this callback's EM_FALSE.
+EM_BOOL show_over(int code) {
+    if (code == EXIT_OK) show_end();
+    page_show_ended(code);
     return EM_FALSE;
+}
+
+EM_BOOL animation_frame(double, void*) {
+    // While the page is hidden or the context lost nothing is drawn; the sound and the
+    // clock go on, and so do Escape and the end. The next frame drawn is at the sound's
+    // time; after a loss the programs, atlases and targets are made again first.
+    if (web_picture() == WebPicture::hidden || web_picture() == WebPicture::lost) {
+        const bool quit = platform_drain_messages() || demo_time() > DEMO_END_TIME;
+        return quit ? show_over(EXIT_OK) : EM_TRUE;
+    }
+    if (web_picture() == WebPicture::restored) {
+        web_picture_rebuilt();
+        if (const int code = show_start_gl(); code != EXIT_OK) return show_over(code);
+    }
+    const bool going_on = show_frame();
+    if (const int targets = page_run_targets(); targets >= 0) {
+        // The page hears of the frame before a read-back waits for the GL to finish it;
+        // the pictures are read before the callback returns, while the drawing buffer
+        // still holds the frame.
+        page_run_frame_drawn(show_progress.last_demo_time);
+        for (const Target target : {Target::final_frame, Target::scene, Target::glow}) {
+            if ((targets & (1 << static_cast<int>(target))) == 0) continue;
+            int width = 0, height = 0;
+            const std::vector<unsigned char> pixels = read_target(target, 4, &width, &height);
+            page_run_picture(static_cast<int>(target), pixels.data(), width, height);
+        }
+    }
+    return going_on ? EM_TRUE : show_over(EXIT_OK);
 }
 
 // The two text atlases as the page unpacked them from atlases.rgba.gz: A, then B.
@@ -41,7 +85,20 @@ int test_width = 0, test_height = 0;
 
 }  // namespace
 
-int main() { return 0; }
+// Tests only: how many GL objects of each kind Emscripten's tables hold.
+EM_JS(void, page_test_hooks, (), {
+    Module.vantorelGlObjects = () => {
+        const counts = {};
+        for (const kind of ["programs", "shaders", "textures", "framebuffers", "renderbuffers"])
+            counts[kind] = GL[kind].filter((object) => object).length;
+        return counts;
+    };
+});
+
+int main() {
+    page_test_hooks();
+    return 0;
+}
 
 // Where the page puts the unpacked atlases (both, A first), before Play or a test frame.
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* web_atlas_buffer() {
@@ -71,6 +128,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_play(const char* size_text, int full_scr
     emscripten_request_animation_frame_loop(animation_frame, nullptr);
     return EXIT_OK;
 }
+
+// The page's clock probe (tests and tools): the soundtrack started as the show starts it,
+// and the demo time read as each frame reads it.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_clock_probe_start() { soundtrack_start(); }
+extern "C" EMSCRIPTEN_KEEPALIVE float web_demo_time() { return demo_time(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE double web_frames_drawn() {
     return static_cast<double>(show_progress.frames_drawn);

@@ -13,6 +13,8 @@
 // - Full screen and sound only after a user gesture (the Play click); full screen is the
 //   browser's, with no display-mode change.
 // - No process exit code: the page shows a failure's message instead.
+// - The WebGL context can be lost (a GPU reset, memory pressure) and given back by the
+//   browser; platform_web.h tells the frame loop, which makes the GL objects again.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -22,6 +24,7 @@
 #include "direction/configured_size.h"
 #include "gl/gl.h"
 #include "host/platform.h"
+#include "host/platform_web.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ struct WebWindow {
     const char* canvas = "#canvas";
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     bool escape_pressed = false;
+    WebPicture picture = WebPicture::drawing;
 };
 
 WebWindow web_window;
@@ -38,6 +42,32 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*) {
     web_window.escape_pressed = true;
     return EM_TRUE;
 }
+
+EM_JS(void, page_picture_lost, (int lost), {
+    if (Module.vantorelPictureLost) Module.vantorelPictureLost(lost !== 0);
+});
+
+// The browser may give the context back only when the loss's default is prevented, which
+// returning EM_TRUE does.
+EM_BOOL on_context_lost(int, const void*, void*) {
+    web_window.picture = WebPicture::lost;
+    page_picture_lost(1);
+    return EM_TRUE;
+}
+
+EM_BOOL on_context_restored(int, const void*, void*) {
+    web_window.picture = WebPicture::restored;
+    return EM_TRUE;
+}
+
+// Emscripten's tables of GL objects (name -> WebGL object) still hold those of the lost
+// context, which the restored one no longer knows: they are dropped, so that nothing of
+// them stays behind and only what is made again is counted.
+EM_JS(void, forget_gl_objects, (), {
+    for (const table of [GL.programs, GL.shaders, GL.textures, GL.framebuffers, GL.renderbuffers,
+                         GL.buffers, GL.vaos])
+        table.fill(null);
+});
 
 EM_JS(void, page_message, (const char* caption, const char* text), {
     if (Module.vantorelMessage) Module.vantorelMessage(UTF8ToString(caption), UTF8ToString(text));
@@ -57,6 +87,19 @@ EM_JS(void, replace_canvas, (const char* selector), {
 });
 
 }  // namespace
+
+EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
+
+WebPicture web_picture() {
+    if (web_window.picture == WebPicture::drawing && page_hidden()) return WebPicture::hidden;
+    return web_window.picture;
+}
+
+void web_picture_rebuilt() {
+    forget_gl_objects();
+    web_window.picture = WebPicture::drawing;
+    page_picture_lost(0);
+}
 
 void* platform_instance() { return nullptr; }
 
@@ -99,6 +142,9 @@ int window_init(DemoWindow* w) {
         return 0;
     glViewport(0, 0, configured_size.width, configured_size.height);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key_down);
+    web_window.picture = WebPicture::drawing;
+    emscripten_set_webglcontextlost_callback(web_window.canvas, nullptr, EM_FALSE, on_context_lost);
+    emscripten_set_webglcontextrestored_callback(web_window.canvas, nullptr, EM_FALSE, on_context_restored);
     return 1;
 }
 

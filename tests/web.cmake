@@ -1,17 +1,29 @@
-# The web build in headless Chromium (tests/web/web_check.mjs), against this build's
-# exporter and soundtrack. Registered only when the web build's folder is named, e.g.
+# The web build in headless Chromium and Firefox ESR (tests/web/web_check.mjs), against this
+# build's exporter and soundtrack. Registered only when the web build's folder is named, e.g.
 #   -DVANTOREL_WEB_DIR=/work/main/build-web/bin   (cmake/build-web.sh makes it)
-set(VANTOREL_WEB_DIR "" CACHE PATH "The web build's bin folder, for the Chromium tests")
+set(VANTOREL_WEB_DIR "" CACHE PATH "The web build's bin folder, for the browser tests")
 if(VANTOREL_WEB_DIR)
   find_program(VANTOREL_NODE node REQUIRED)
   set(check ${VANTOREL_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/web_check.mjs)
-  add_test(NAME web.frames COMMAND ${check} frames ${VANTOREL_WEB_DIR} $<TARGET_FILE:vantorel-export>)
-  add_test(NAME web.soundtrack COMMAND ${check} soundtrack ${VANTOREL_WEB_DIR} ${VANTOREL_SOUNDTRACK})
-  add_test(NAME web.show COMMAND ${check} show ${VANTOREL_WEB_DIR})
-  # Chromium on the software rasteriser keeps both cores busy, and the show's clock is
-  # compared with the wall clock: one at a time, with nothing beside them.
-  set_tests_properties(web.frames web.soundtrack web.show PROPERTIES
-                       TIMEOUT 300 PROCESSORS 2 RESOURCE_LOCK chromium LABELS web)
+  set(native --exporter $<TARGET_FILE:vantorel-export> --soundtrack ${VANTOREL_SOUNDTRACK})
+  # Chromium: one browser a test (it starts in a moment).
+  foreach(name frames consecutive console soundtrack show)
+    add_test(NAME web.${name} COMMAND ${check} chromium ${name} ${VANTOREL_WEB_DIR} ${native})
+  endforeach()
+  add_test(NAME web.lifecycle COMMAND ${check} chromium suspend,context-loss,hidden,clock ${VANTOREL_WEB_DIR} ${native})
+  # Firefox draws WebGL only with an X server, and takes seconds to start: one browser for
+  # the checks of each test, on a private Xvfb display.
+  set(firefox ${CMAKE_CURRENT_SOURCE_DIR}/web/xvfb_run.sh ${check} firefox)
+  add_test(NAME web.firefox COMMAND ${firefox} frames,soundtrack,show,suspend,context-loss,hidden,clock
+                                    ${VANTOREL_WEB_DIR} ${native})
+  add_test(NAME web.firefox.consecutive COMMAND ${firefox} consecutive,console ${VANTOREL_WEB_DIR} ${native})
+  # A browser on the software rasteriser keeps both cores busy, and the show's clock is
+  # compared with the sound and the wall clock: one at a time, with nothing beside them.
+  # Runs of frames at 1280 x 720 and 1920 x 1080 take minutes there.
+  set(web_tests web.frames web.consecutive web.console web.soundtrack web.show web.lifecycle
+                web.firefox web.firefox.consecutive)
+  set_tests_properties(${web_tests} PROPERTIES TIMEOUT 300 PROCESSORS 2 RESOURCE_LOCK browser LABELS web)
+  set_tests_properties(web.consecutive web.console web.firefox web.firefox.consecutive PROPERTIES TIMEOUT 900)
 endif()
 
 # The assembler's GLSL ES form, without a browser.

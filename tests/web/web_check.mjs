@@ -1,13 +1,26 @@
-// Drives the web build in headless Chromium over the DevTools protocol (on a pipe, so no
-// package beyond Node is needed) and checks it against the native build.
+// Drives the web build in headless Chromium (chromium.mjs) or Firefox ESR (firefox.mjs),
+// with Node alone, and checks it against the native build.
 //
-// Usage: node web_check.mjs CHECK WEB_DIR [NATIVE...]
-//   frames WEB_DIR EXPORTER   frame() against `vantorel-export frame`: the three targets at
-//                             several demo times and each scene through its scene time
-//   soundtrack WEB_DIR PCM    the soundtrack made in the page equals the native PCM file
-//   show WEB_DIR              Play starts the show, the clock follows the wall clock (sound,
-//                             then the silent fallback), Escape returns to the start view
-import {spawn, execFileSync} from "node:child_process";
+// Usage: node web_check.mjs BROWSER CHECK[,CHECK...] WEB_DIR [--exporter PATH] [--soundtrack PCM]
+// (one browser for all the checks named, each on a fresh page; Firefox needs a DISPLAY:
+// tests/web/xvfb_run.sh gives it one). BROWSER is chromium or firefox; the checks:
+//   frames        frame() against `vantorel-export frame`: the three targets at several
+//                 demo times and each scene through its scene time (--exporter)
+//   consecutive   runs of the show's own frames (window.vantorel.run) against the
+//                 exporter's stills at their times, on each blur path and at 1280 x 720,
+//                 with no GL error and nothing on the console (--exporter)
+//   console       no GL error and no console warning over runs of frames at the other
+//                 sizes the page offers and on the direct blur path
+//   soundtrack    the soundtrack made in the page equals the native PCM file (--soundtrack)
+//   show          Play starts the show, the clock follows the sound (then the silent
+//                 fallbacks the wall clock), Escape returns to the start view
+//   suspend       a suspended sound context: the demo time stands, a click or the page
+//                 shown again resumes the same context
+//   context-loss  a lost and restored WebGL context: said on the page, the same GL
+//                 objects made again, the right picture at the sound's time (--exporter)
+//   hidden        nothing drawn while hidden; the first frame shown is at the sound's time
+//   clock         the page's clock probe: the figures of `vantorel-export clock`
+import {execFile, execFileSync} from "node:child_process";
 import {createHash} from "node:crypto";
 import {createServer} from "node:http";
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
@@ -15,7 +28,9 @@ import {tmpdir} from "node:os";
 import {extname, join, normalize} from "node:path";
 import {inflateSync} from "node:zlib";
 
-const CHROMIUM = process.env.VANTOREL_CHROMIUM || "/usr/bin/chromium";
+import {openChromium} from "./chromium.mjs";
+import {openFirefox} from "./firefox.mjs";
+
 const SIZE = {width: 64, height: 36};
 
 // ---- a static server for the build folder -----------------------------------------------
@@ -35,98 +50,6 @@ function serve(folder) {
     }
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-// ---- Chromium on a DevTools pipe ---------------------------------------------------------
-
-async function openBrowser(extraFlags) {
-  const profile = mkdtempSync(join(tmpdir(), "vantorel-chromium-"));
-  const flags = [
-    "--headless", "--no-sandbox", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--disable-quic",
-    "--use-gl=angle", "--use-angle=gl-egl", "--ignore-gpu-blocklist",
-    `--user-data-dir=${profile}`, "--remote-debugging-pipe", ...extraFlags, "about:blank",
-  ];
-  const child = spawn(CHROMIUM, flags, {stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"]});
-  let stderr = "";
-  child.stderr.on("data", (chunk) => { stderr += chunk; });
-  const toBrowser = child.stdio[3];
-  const fromBrowser = child.stdio[4];
-  let nextId = 1;
-  const waiting = new Map();
-  const listeners = [];
-  let buffered = "";
-  fromBrowser.on("data", (chunk) => {
-    buffered += chunk.toString("utf8");
-    let end;
-    while ((end = buffered.indexOf("\0")) >= 0) {
-      const message = JSON.parse(buffered.slice(0, end));
-      buffered = buffered.slice(end + 1);
-      if (message.id !== undefined && waiting.has(message.id)) {
-        const {resolve, reject} = waiting.get(message.id);
-        waiting.delete(message.id);
-        if (message.error) reject(new Error(JSON.stringify(message.error)));
-        else resolve(message.result);
-      } else {
-        for (const listener of listeners) listener(message);
-      }
-    }
-  });
-  const exited = new Promise((resolve) => child.on("exit", resolve));
-  exited.then(() => {
-    for (const {reject} of waiting.values()) reject(new Error("Chromium ended:\n" + stderr.slice(-2000)));
-  });
-
-  function send(method, params = {}, sessionId) {
-    const id = nextId++;
-    const message = {id, method, params};
-    if (sessionId) message.sessionId = sessionId;
-    toBrowser.write(JSON.stringify(message) + "\0");
-    return new Promise((resolve, reject) => waiting.set(id, {resolve, reject}));
-  }
-
-  async function openPage(url) {
-    const {targetId} = await send("Target.createTarget", {url: "about:blank"});
-    const {sessionId} = await send("Target.attachToTarget", {targetId, flatten: true});
-    const console = [];
-    listeners.push((message) => {
-      if (message.sessionId !== sessionId) return;
-      if (message.method === "Runtime.consoleAPICalled")
-        console.push(message.params.args.map((a) => a.value ?? a.description).join(" "));
-      if (message.method === "Runtime.exceptionThrown")
-        console.push("exception: " + JSON.stringify(message.params.exceptionDetails).slice(0, 500));
-    });
-    await send("Runtime.enable", {}, sessionId);
-    await send("Page.enable", {}, sessionId);
-    await send("Page.navigate", {url}, sessionId);
-    const page = {
-      console,
-      send: (method, params) => send(method, params, sessionId),
-      // The value of an expression (awaited when it is a promise).
-      evaluate: async (expression) => {
-        const result = await send("Runtime.evaluate",
-                                  {expression, awaitPromise: true, returnByValue: true}, sessionId);
-        if (result.exceptionDetails)
-          throw new Error(expression.slice(0, 80) + ": " +
-                          (result.exceptionDetails.exception?.description || result.exceptionDetails.text) +
-                          "\nconsole:\n" + console.join("\n"));
-        return result.result.value;
-      },
-    };
-    // The page's script has run once window.vantorel (?test) exists.
-    await waitFor(page, "typeof window.vantorel === 'object'", 60);
-    return page;
-  }
-
-  async function close() {
-    send("Browser.close").catch(() => {});
-    const killer = setTimeout(() => child.kill("SIGKILL"), 10000);
-    await exited;
-    clearTimeout(killer);
-    // Its helper processes may still be leaving files behind for a moment.
-    rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
-  }
-  return {openPage, close};
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -193,6 +116,39 @@ function check(ok, text) {
   if (!ok) failures++;
 }
 
+// Web RGBA pixels against the exporter's RGB picture: at least 99.9% of pixels within
+// tolerance/255 in every channel, and the native picture not black. Pictures that differ
+// stay in folder (PPM, top row first) under name; returns false then.
+function comparePictures(label, web, native, folder, name, tolerance = 1) {
+  if (web.width !== native.width || web.height !== native.height) {
+    check(false, `${label}: web ${web.width}x${web.height}, native ${native.width}x${native.height}`);
+    return true;
+  }
+  let agreeing = 0, largest = 0, lit = 0;
+  for (let i = 0; i < native.width * native.height; i++) {
+    let worst = 0;
+    for (let k = 0; k < 3; k++) {
+      worst = Math.max(worst, Math.abs(web.rgba[i * 4 + k] - native.rgb[i * 3 + k]));
+      if (native.rgb[i * 3 + k] > 0) lit++;
+    }
+    if (worst <= tolerance) agreeing++;
+    largest = Math.max(largest, worst);
+  }
+  const share = agreeing / (native.width * native.height);
+  check(share >= 0.999, `${label}: ${(share * 100).toFixed(2)}% of pixels within ${tolerance}/255 ` +
+                        `(largest difference ${largest}/255)`);
+  // A black picture would agree with anything black: every case draws something.
+  if (lit === 0) check(false, `${label}: the native picture is black; the case shows nothing`);
+  if (share >= 0.999) return true;
+  const header = Buffer.from(`P6\n${native.width} ${native.height}\n255\n`);
+  const webRgb = Buffer.alloc(native.width * native.height * 3);
+  for (let i = 0; i < native.width * native.height; i++)
+    for (let k = 0; k < 3; k++) webRgb[i * 3 + k] = web.rgba[i * 4 + k];
+  writeFileSync(join(folder, name + "_web.ppm"), Buffer.concat([header, webRgb]));
+  writeFileSync(join(folder, name + "_native.ppm"), Buffer.concat([header, native.rgb]));
+  return false;
+}
+
 async function checkFrames(page, exporter) {
   const folder = mkdtempSync(join(tmpdir(), "vantorel-frames-"));
   let keep = false;
@@ -222,39 +178,103 @@ async function checkFrames(page, exporter) {
     const web = await page.evaluate(`window.vantorel.frame(${JSON.stringify(request)})`);
     const label = `${c.width}x${c.height} ${c.target} at ${c.time}` +
                   (c.scene ? ` (${c.scene} at ${c.sceneTime})` : "");
-    if (web.width !== native.width || web.height !== native.height) {
-      check(false, `${label}: web ${web.width}x${web.height}, native ${native.width}x${native.height}`);
-      continue;
-    }
-    let agreeing = 0, largest = 0, lit = 0;
-    for (let i = 0; i < native.width * native.height; i++) {
-      let worst = 0;
-      for (let k = 0; k < 3; k++) {
-        worst = Math.max(worst, Math.abs(web.rgba[i * 4 + k] - native.rgb[i * 3 + k]));
-        if (native.rgb[i * 3 + k] > 0) lit++;
-      }
-      if (worst <= 1) agreeing++;
-      largest = Math.max(largest, worst);
-    }
-    const share = agreeing / (native.width * native.height);
-    if (share < 0.999) {
-      // Both pictures stay behind for a look (PPM, top row first).
-      const name = `${c.target}_${c.time}${c.scene ? "_" + c.scene : ""}`;
-      const header = Buffer.from(`P6\n${native.width} ${native.height}\n255\n`);
-      const webRgb = Buffer.alloc(native.width * native.height * 3);
-      for (let i = 0; i < native.width * native.height; i++)
-        for (let k = 0; k < 3; k++) webRgb[i * 3 + k] = web.rgba[i * 4 + k];
-      writeFileSync(join(folder, name + "_web.ppm"), Buffer.concat([header, webRgb]));
-      writeFileSync(join(folder, name + "_native.ppm"), Buffer.concat([header, native.rgb]));
-      keep = true;
-    }
-    check(share >= 0.999, `${label}: ${(share * 100).toFixed(2)}% of pixels within 1/255 ` +
-                          `(largest difference ${largest}/255)`);
-    // A black picture would agree with anything black: every case draws something.
-    if (lit === 0) check(false, `${label}: the native picture is black; the case shows nothing`);
+    const name = `${c.target}_${c.time}${c.scene ? "_" + c.scene : ""}`;
+    if (!comparePictures(label, web, native, folder, name)) keep = true;
   }
   if (keep) console.log(`the pictures that differ are in ${folder}`);
   else rmSync(folder, {recursive: true, force: true});
+}
+
+// The demo time that the clock gives for the whole milliseconds of time t, as the page's
+// run() takes it: float(ms) * 0.001 + 0.42 in single precision.
+function clockTime(t) {
+  const ms = Math.round((t - 0.42) * 1000);
+  return Math.fround(Math.fround(Math.fround(ms) * Math.fround(0.001)) + Math.fround(0.42));
+}
+
+// The exporter's still of a target at time t (a float, written so that strtof reads the
+// same float back).
+function exportFrame(exporter, time, width, height, target, png) {
+  return new Promise((resolve, reject) => {
+    execFile(exporter, ["frame", "--time", time.toPrecision(9), "--size", `${width}x${height}`,
+                        "--target", target, "-o", png],
+             (error) => error ? reject(error) : resolve(readPng(png)));
+  });
+}
+
+// What the page itself says on the console about the machine, not a fault: the show's hint
+// for software renderers (Firefox names llvmpipe to the page; Chromium does not).
+const machineNotes = [/vantorel: OpenGL draws in software here/];
+const faults = (lines) => lines.filter((line) => !machineNotes.some((note) => note.test(line)));
+
+// A run of the show's own frames in one context (window.vantorel.run) and what the console
+// said meanwhile; the frames with the pictures of the targets named in read.
+async function runFrames(page, width, height, times, read) {
+  const since = page.problems.length;
+  const started = Date.now();
+  const result = await page.evaluate(`window.vantorel.run(${JSON.stringify({times, width, height, read})})`);
+  const seconds = ((Date.now() - started) / 1000).toFixed(1);
+  const drawn = result.frames.map((f) => f.time);
+  const wanted = times.map(clockTime);
+  check(drawn.length === wanted.length && drawn.every((t, i) => t === wanted[i]),
+        `${width}x${height}: the show drew ${drawn.length} frames in a row at ${drawn.join(", ")} (${seconds} s)`);
+  const errors = result.frames.map((f) => f.glErrors.map((e) => "0x" + e.toString(16)).join(" ") || "none");
+  check(errors.every((e) => e === "none"), `${width}x${height}: the GL's errors after each frame: ${errors.join(", ")}`);
+  const said = faults(page.problems.slice(since));
+  check(said.length === 0, `${width}x${height}: no warning or error on the console over those frames` +
+                           (said.length ? ":\n  " + said.slice(0, 8).join("\n  ") : ""));
+  return result.frames;
+}
+
+// Consecutive frames of the show's own loop against the exporter's stills of the same
+// times, on the blur's direct path (64 x 36: below 320 x 180), on its tap-grid path with
+// row sums (320 x 180) and at the page's default size (1280 x 720: two frames of the last
+// scene, which the exporter draws fastest; it takes tens of seconds a frame there on a
+// software renderer). At 320 x 180 the scene and the glow are compared on their own: in
+// the frame a difference of 1 in each adds up to 2 on some 0.2% of pixels (the sum of the
+// glow's half-float taps differs in its last bit between the two GLs).
+async function checkConsecutive(page, exporter) {
+  const folder = mkdtempSync(join(tmpdir(), "vantorel-run-"));
+  let keep = false;
+  const runs = [
+    {width: 64, height: 36, times: [3.5, 62, 90.3, 140.2, 188], read: {final: 1}},
+    {width: 320, height: 180, times: [62, 90.3, 140.2], read: {glow: 1, scene: 1, final: 2}},
+    {width: 1280, height: 720, times: [188, 190], read: {final: 1}},
+  ];
+  for (const {width, height, times, read} of runs) {
+    // The exporter draws its stills while the page draws its run.
+    const targets = Object.keys(read);
+    let natives = Promise.resolve([]);
+    for (const [i, t] of times.entries())
+      for (const target of targets)
+        natives = natives.then(async (done) => [...done, await exportFrame(
+            exporter, clockTime(t), width, height, target, join(folder, `${width}_${i}_${target}.png`))]);
+    natives.catch(() => {});  // (a failure is thrown where the stills are awaited)
+    const frames = await runFrames(page, width, height, times, targets);
+    const stills = await natives;
+    for (const [i, frame] of frames.entries())
+      for (const [k, target] of targets.entries()) {
+        const picture = frame.pictures[target];
+        const web = {...picture, rgba: Buffer.from(picture.rgba, "base64")};
+        const label = `${width}x${height} ${target}, frame ${i + 1} of the run, at ${frame.time}`;
+        if (!comparePictures(label, web, stills[i * targets.length + k], folder,
+                             `run_${width}x${height}_${i + 1}_${target}`, read[target]))
+          keep = true;
+      }
+  }
+  if (keep) console.log(`the pictures that differ are in ${folder}`);
+  else rmSync(folder, {recursive: true, force: true});
+}
+
+// No warning or error on the console over a run of the show's frames at the other sizes
+// the page offers (1280 x 720 is in the consecutive check), and on the blur's direct path
+// at a size of the grid's range that is not a multiple of 4. Two frames suffice: what a
+// frame leaves bound meets the next one's draws. The last scene is the quickest to draw.
+// Each frame's glow is read back: Chromium hands the GL's messages to the console only at
+// such a round trip, and drops those still on their way when the context goes.
+async function checkConsole(page) {
+  for (const [width, height] of [[960, 540], [1920, 1080], [322, 182]])
+    await runFrames(page, width, height, [188, 188.1], ["glow"]);
 }
 
 async function checkSoundtrack(page, pcmPath) {
@@ -269,26 +289,25 @@ async function clickPlay(page) {
   await waitFor(page, "!document.getElementById('play').disabled", 180);
   const box = await page.evaluate(`(() => { const r = document.getElementById('play').getBoundingClientRect();
                                             return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()`);
-  for (const type of ["mousePressed", "mouseReleased"])
-    await page.send("Input.dispatchMouseEvent", {type, x: box.x, y: box.y, button: "left", clickCount: 1});
+  await page.click(box.x, box.y);
 }
 
-async function pressEscape(page) {
-  for (const type of ["keyDown", "keyUp"])
-    await page.send("Input.dispatchKeyEvent", {type, key: "Escape", code: "Escape", windowsVirtualKeyCode: 27});
-}
+const pressEscape = (page) => page.pressEscape();
 
-// Demo time against wall time over about three seconds of the running show.
-async function clockFollowsWallTime(page, label) {
+// Over about three seconds of the running show, the demo time against the sound's time
+// while the sound plays (it is the clock; Firefox's stand-in device here runs up to a
+// tenth slower than the wall clock), both as a frame read them, else against the wall time.
+async function clockFollows(page, label) {
   await waitFor(page, "window.vantorel.framesDrawn() > 2 && window.vantorel.lastDemoTime() > 0.45", 60);
-  const demo0 = await page.evaluate("window.vantorel.lastDemoTime()");
-  const wall0 = Date.now();
+  const read = `window.vantorel.nextFrame().then((f) => [f.time, f.soundTime, f.drawnAt])`;
+  const [demo0, sound0, wall0] = await page.evaluate(read);
   await sleep(3000);
-  const demo1 = await page.evaluate("window.vantorel.lastDemoTime()");
-  const wall = (Date.now() - wall0) / 1000;
-  const advanced = demo1 - demo0;
-  check(Math.abs(advanced - wall) < 0.5,
-        `${label}: the demo time advanced ${advanced.toFixed(3)} s in ${wall.toFixed(3)} s of wall time`);
+  const [demo1, sound1, wall1] = await page.evaluate(read);
+  const advanced = demo1 - demo0, wall = (wall1 - wall0) / 1000;
+  const sound = sound0 === null ? null : sound1 - sound0;
+  const told = `${label}: the demo time advanced ${advanced.toFixed(3)} s in ${wall.toFixed(3)} s of wall time`;
+  if (sound === null) check(Math.abs(advanced - wall) < 0.5, told);
+  else check(Math.abs(advanced - sound) < 0.05, `${told}, the sound ${sound.toFixed(3)} s`);
 }
 
 async function checkShow(page) {
@@ -301,7 +320,7 @@ async function checkShow(page) {
   check(drawn[0] === SIZE.width && drawn[1] === SIZE.height,
         `the canvas draws at the size of ?size=: ${drawn[0]}x${drawn[1]}`);
   check(await page.evaluate("window.vantorel.soundDriver()") === "webaudio", "the sound plays through Web Audio");
-  await clockFollowsWallTime(page, "with sound");
+  await clockFollows(page, "with sound");
   await pressEscape(page);
   await waitFor(page, "!window.vantorel.running() && !document.getElementById('start').hidden", 30);
   const frames = await page.evaluate("window.vantorel.framesDrawn()");
@@ -322,7 +341,7 @@ async function checkShow(page) {
     await page.evaluate(setUp + "; true");
     await clickPlay(page);
     await waitFor(page, "window.vantorel.running() && window.vantorel.framesDrawn() > " + before, 60);
-    await clockFollowsWallTime(page, `silent (${reason})`);
+    await clockFollows(page, `silent (${reason})`);
     const notice = await page.evaluate("document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent");
     check(notice.includes(reason) && notice.includes("running silent"), `the page says so: "${notice}"`);
     await pressEscape(page);
@@ -338,20 +357,152 @@ async function checkShow(page) {
         `without WebGL2 the start view says: ${JSON.stringify(message)}`);
 }
 
-const [what, webDir, native] = process.argv.slice(2);
+// Command line: BROWSER CHECK[,CHECK...] WEB_DIR [--exporter PATH] [--soundtrack PCM]
+// ---- the page as browsers live: a paused sound, a lost picture, a hidden tab ------------
+
+// Starts the show at SIZE and waits until it has run past its first second and a half.
+async function playAWhile(page) {
+  await clickPlay(page);
+  await waitFor(page, "window.vantorel.running() && window.vantorel.lastDemoTime() > 1.5", 60);
+  check(await page.evaluate("window.vantorel.soundDriver()") === "webaudio", "the sound plays through Web Audio");
+}
+
+async function endShow(page) {
+  await pressEscape(page);
+  await waitFor(page, "!window.vantorel.running() && !document.getElementById('start').hidden", 30);
+}
+
+// The demo time stands still and frames go on while the sound's context is suspended;
+// it then goes on with the same context, on a click and on the page being shown again.
+async function checkSuspend(page) {
+  await playAWhile(page);
+  await page.evaluate("window.pausedContext = window.vantorel.audioContext(); true");
+  for (const resumer of ["a click", "the page shown again"]) {
+    await page.evaluate("window.pausedContext.suspend().then(() => true)");
+    const [t0, f0] = await page.evaluate("[window.vantorel.lastDemoTime(), window.vantorel.framesDrawn()]");
+    await sleep(2500);
+    const [t1, f1, state] = await page.evaluate(
+        "[window.vantorel.lastDemoTime(), window.vantorel.framesDrawn(), window.pausedContext.state]");
+    check(state === "suspended" && t1 - t0 < 0.01 && f1 > f0,
+          `while the sound is suspended for 2.5 s the demo time stands (${t0} -> ${t1}) and ` +
+          `${f1 - f0} frames are drawn (state ${state})`);
+    if (resumer === "a click") {
+      await page.click(5, 5);
+    } else {
+      await page.hide();
+      await sleep(300);
+      await page.show();
+    }
+    await waitFor(page, "window.pausedContext.state === 'running'", 10);
+    const same = await page.evaluate("window.vantorel.audioContext() === window.pausedContext && " +
+                                     "window.vantorel.soundDriver() === 'webaudio' && document.getElementById('notice').hidden");
+    check(same, `${resumer} resumes the same context, with no notice of silence`);
+    await clockFollows(page, `after ${resumer}`);
+  }
+  await endShow(page);
+}
+
+// A lost context: the page says so and draws nothing; restored, it makes the same GL
+// objects again and draws the right picture at the sound's time, with nothing on the
+// console beyond the loss itself.
+async function checkContextLoss(page, exporter) {
+  await playAWhile(page);
+  const objects = await page.evaluate("window.vantorel.glObjects()");
+  const since = page.problems.length;
+  await page.evaluate(`window.loser = document.getElementById('canvas').getContext('webgl2')
+                         .getExtension('WEBGL_lose_context'); window.loser.loseContext(); true`);
+  await waitFor(page, "!document.getElementById('picture-lost').hidden", 10);
+  const f0 = await page.evaluate("window.vantorel.framesDrawn()");
+  await sleep(1000);
+  check(await page.evaluate("window.vantorel.framesDrawn()") === f0, "while the context is lost the page says so and draws nothing");
+  await page.evaluate("window.loser.restoreContext(); true");
+  await waitFor(page, `document.getElementById('picture-lost').hidden && window.vantorel.framesDrawn() > ${f0}`, 30);
+  const frame = await page.evaluate("window.vantorel.nextFrame({read: ['final']})");
+  check(Math.abs(frame.time - frame.soundTime) < 0.1,
+        `restored, the show draws at the sound's time: ${frame.time} (the sound at ${frame.soundTime.toFixed(3)})`);
+  const after = await page.evaluate("window.vantorel.glObjects()");
+  check(JSON.stringify(after) === JSON.stringify(objects),
+        `the same GL objects after the restore: ${JSON.stringify(after)} (before ${JSON.stringify(objects)})`);
+  const folder = mkdtempSync(join(tmpdir(), "vantorel-restored-"));
+  const native = await exportFrame(exporter, frame.time, SIZE.width, SIZE.height, "final", join(folder, "frame.png"));
+  const picture = frame.pictures.final;
+  if (comparePictures(`${SIZE.width}x${SIZE.height} final after the restore, at ${frame.time}`,
+                      {...picture, rgba: Buffer.from(picture.rgba, "base64")}, native, folder, "restored"))
+    rmSync(folder, {recursive: true, force: true});
+  else console.log(`the pictures that differ are in ${folder}`);
+  await endShow(page);
+  // The browser's own word on the loss that the test made is no fault of the page's.
+  const said = faults(page.problems.slice(since)).filter((line) => !/CONTEXT_LOST_WEBGL: loseContext|context lost/i.test(line));
+  check(said.length === 0, "no other warning or error on the console" + (said.length ? ":\n  " + said.slice(0, 8).join("\n  ") : ""));
+}
+
+// A hidden page draws nothing; shown again, its next frame is at the sound's time.
+async function checkHidden(page) {
+  await playAWhile(page);
+  await page.hide();
+  await sleep(300);
+  const [t0, f0] = await page.evaluate("[window.vantorel.lastDemoTime(), window.vantorel.framesDrawn()]");
+  await sleep(2000);
+  const f1 = await page.evaluate("window.vantorel.framesDrawn()");
+  check(f1 === f0, `no frame is drawn while the page is hidden (${f1 - f0} drawn)`);
+  // The first frame after the page is shown again: asked for while it is hidden.
+  const next = page.evaluate("window.vantorel.nextFrame()");
+  await sleep(300);
+  await page.show();
+  const frame = await next;
+  check(frame.framesDrawn === f1 + 1 && frame.time - t0 > 2 && Math.abs(frame.time - frame.soundTime) < 0.1,
+        `shown again, the first frame (frame ${frame.framesDrawn}, hidden after ${f1}) is at the sound's time: ${frame.time} (hidden at ${t0}, ` +
+        `the sound at ${frame.soundTime.toFixed(3)})`);
+  await endShow(page);
+}
+
+// The page's clock probe over four seconds: the figures of `vantorel-export clock`. The
+// demo time never steps back and advances with the sound (Firefox's stand-in sound device
+// here runs slower than the wall clock under load).
+async function checkClock(page) {
+  const started = Date.now();
+  const report = await page.evaluate("window.vantorel.clockProbe(4)");
+  console.log("   " + Object.entries(report).map(([k, v]) => `${k} ${typeof v === "number" ? +v.toFixed(3) : v}`).join(", "));
+  check(report.driver === "webaudio" && report.backward_steps === 0,
+        `the clock on ${report.driver}: ${report.backward_steps} backward steps, largest jump ` +
+        `${report.largest_jump_ms.toFixed(3)} ms, longest stall ${report.longest_stall_ms.toFixed(3)} ms ` +
+        `(${Date.now() - started} ms)`);
+  check(Math.abs(report.advanced_s - report.sound_s) < 0.05,
+        `it advanced ${report.advanced_s.toFixed(3)} s with the sound's ${report.sound_s.toFixed(3)} s ` +
+        `in ${report.wall_s.toFixed(3)} s of wall time`);
+}
+
+const [browserName, checkNames, webDir, ...options] = process.argv.slice(2);
+const option = (name) => { const i = options.indexOf(name); return i >= 0 ? options[i + 1] : undefined; };
+const checks = {
+  frames: (page) => checkFrames(page, option("--exporter")),
+  consecutive: (page) => checkConsecutive(page, option("--exporter")),
+  console: (page) => checkConsole(page),
+  soundtrack: (page) => checkSoundtrack(page, option("--soundtrack")),
+  show: (page) => checkShow(page),
+  suspend: (page) => checkSuspend(page),
+  "context-loss": (page) => checkContextLoss(page, option("--exporter")),
+  hidden: (page) => checkHidden(page),
+  clock: (page) => checkClock(page),
+};
 const server = await serve(webDir);
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
-const browser = await openBrowser(what === "show" ? ["--autoplay-policy=no-user-gesture-required"] : []);
+let browser = null;
 try {
-  const page = await browser.openPage(`${base}?test&size=${SIZE.width}x${SIZE.height}`);
-  if (what === "frames") await checkFrames(page, native);
-  else if (what === "soundtrack") await checkSoundtrack(page, native);
-  else if (what === "show") await checkShow(page);
-  else throw new Error("unknown check: " + what);
+  browser = await ({chromium: openChromium, firefox: openFirefox})[browserName]();
+  // One browser for all the checks named; each has a fresh page.
+  for (const name of checkNames.split(",")) {
+    if (!checks[name]) throw new Error("unknown check: " + name);
+    console.log(`-- ${name} in ${browser.name}`);
+    const page = await browser.openPage(`${base}?test&size=${SIZE.width}x${SIZE.height}`);
+    // The page's script has run once window.vantorel (?test) exists.
+    await waitFor(page, "typeof window.vantorel === 'object'", 60);
+    await checks[name](page);
+  }
 } catch (error) {
   check(false, String(error.stack || error));
 } finally {
-  await browser.close();
+  if (browser) await browser.close();
   server.close();
 }
 process.exit(failures === 0 ? 0 : 1);

@@ -89,7 +89,7 @@ void present_scaled(const FrameTarget& target, int window_width, int window_heig
 void draw_passes(float t) {
     glViewport(0, 0, configured_size.width, configured_size.height);
     gpu_timers_frame_start();
-    scene_pass(scene_for_time(t), scene_time_offset(t) + t);
+    scene_pass(scene_program(scene_index_for_time(t)), scene_time_offset(t) + t);
     gpu_timers_pass_end(0);
     blur_pass();
     gpu_timers_pass_end(1);
