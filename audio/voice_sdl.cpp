@@ -42,11 +42,7 @@ uint64_t driver_latency_frames(const char* driver, uint64_t buffer) {
 
 void SDLCALL fill(void*, Uint8* stream, int length) {
     const uint64_t position = frames_handed.load(std::memory_order_relaxed);
-    const uint64_t wanted = static_cast<uint64_t>(length) / SOUNDTRACK_FRAME_BYTES;
-    const uint64_t frames = std::min(wanted, SOUNDTRACK_FRAMES - position);
-    const size_t bytes = static_cast<size_t>(frames * SOUNDTRACK_FRAME_BYTES);
-    std::memcpy(stream, soundtrack_pcm + position * SOUNDTRACK_FRAME_BYTES, bytes);
-    std::memset(stream + bytes, 0, static_cast<size_t>(length) - bytes);
+    const uint64_t frames = soundtrack_copy(stream, static_cast<size_t>(length), position);
 
     const uint32_t s = sequence.load(std::memory_order_relaxed);
     sequence.store(s + 1, std::memory_order_relaxed);

@@ -169,15 +169,6 @@ TEST_F(FrameRun, DirectTapsAtATinySizeEqualTheStills) { run(32, 18, {20.f, 90.3f
 // run it: each frame of a run equals the same frame drawn first in a fresh context.
 TEST_F(FrameRun, RowSumsWithAStandInSceneEqualFreshStarts) {
     // A white square iTime pixels across: bright enough for a glow that changes every frame.
-    const char* square_scene = R"(#version 430
-out vec4 fragColor;
-layout(location=0) uniform vec3 iResolution;
-layout(location=1) uniform float iTime;
-void main() {
-    vec2 d = abs(gl_FragCoord.xy - iResolution.xy * .5);
-    fragColor = vec4(vec3(max(d.x, d.y) < iTime * .5 ? 1. : 0.), 1.);
-}
-)";
     const float times[] = {20.f, 45.f, 90.3f};
     auto start_with_stand_in = [&] {
         start(320, 180);

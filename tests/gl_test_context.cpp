@@ -10,6 +10,16 @@
 #include "host/platform.h"
 
 
+const char* const square_scene = R"(#version 430
+out vec4 fragColor;
+layout(location=0) uniform vec3 iResolution;
+layout(location=1) uniform float iTime;
+void main() {
+    vec2 d = abs(gl_FragCoord.xy - iResolution.xy * .5);
+    fragColor = vec4(vec3(max(d.x, d.y) < iTime * .5 ? 1. : 0.), 1.);
+}
+)";
+
 bool open_test_gl_context(int width, int height, std::string* error) {
     static bool open = false;
     if (open && configured_size.width == width && configured_size.height == height) return true;

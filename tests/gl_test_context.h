@@ -27,5 +27,8 @@ FloatTarget make_float_target(int width, int height);
 // caller after use_program.
 std::vector<float> draw_and_read(const FloatTarget& target);
 
+// A scene stand-in: a white square of side iTime pixels in the middle of a black frame.
+extern const char* const square_scene;
+
 // The text of an assembled program source (from the build), for tests that add to it.
 std::string assembled_source(const std::string& name);

@@ -45,17 +45,6 @@ layout(location=1) uniform float iTime;
 void main() { fragColor = vec4(vec3(iTime), .25); }
 )";
 
-// White square of side iTime pixels in the middle of a black frame.
-const char* const square_scene = R"(#version 430
-out vec4 fragColor;
-layout(location=0) uniform vec3 iResolution;
-layout(location=1) uniform float iTime;
-void main() {
-    vec2 d = abs(gl_FragCoord.xy - iResolution.xy * .5);
-    fragColor = vec4(vec3(max(d.x, d.y) < iTime * .5 ? 1. : 0.), 1.);
-}
-)";
-
 // Writer stand-in: a fixed colour at alpha iFade.
 const char* const overlay_stand_in = R"(#version 440
 out vec4 fragColor;

@@ -34,12 +34,7 @@ Voice voice;
 
 void SDLCALL fill(void*, Uint8* stream, int length) {
     const uint64_t position = voice.handed;
-    const uint64_t wanted = static_cast<uint64_t>(length) / SOUNDTRACK_FRAME_BYTES;
-    const uint64_t frames = std::min(wanted, SOUNDTRACK_FRAMES - position);
-    const size_t bytes = static_cast<size_t>(frames * SOUNDTRACK_FRAME_BYTES);
-    std::memcpy(stream, soundtrack_pcm + position * SOUNDTRACK_FRAME_BYTES, bytes);
-    std::memset(stream + bytes, 0, static_cast<size_t>(length) - bytes);
-    voice.handed = position + frames;
+    voice.handed = position + soundtrack_copy(stream, static_cast<size_t>(length), position);
     voice.handed_at_ns = steady_now_ns();
 }
 
