@@ -56,9 +56,10 @@ fail() {
     exit 1
 }
 
-# A display of our own; Xvfb picks a free number and writes it to fd 3.
+# A display of our own; Xvfb picks a free number and writes it to fd 3. -noreset keeps it
+# taking connections between clients (a reset refuses them for a moment).
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done

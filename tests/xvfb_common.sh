@@ -4,12 +4,14 @@ work=$(mktemp -d)
 # The server writes its display number once it takes connections: a fixed wait is too
 # short on a loaded machine. The number is picked here, away from :0, which a program told
 # of no display may still try; one already taken ends that server at once, and another
-# number is tried.
+# number is tried. -noreset: by default the server resets whenever its last client leaves,
+# and a client connecting during that reset is refused (seen as a flaky "unable to open
+# display" between two runs of the show).
 xvfb_pid=""
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 20); do
     : >"$work/display"
-    Xvfb ":$((90 + RANDOM % 400))" -displayfd 3 -screen 0 320x180x24 -nolisten tcp \
+    Xvfb ":$((90 + RANDOM % 400))" -displayfd 3 -noreset -screen 0 320x180x24 -nolisten tcp \
         3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 300); do
