@@ -4,21 +4,7 @@
 
 #include "gl/programs.h"
 
-const char* const scene_names[SCENE_COUNT] = {
-    "mandelbox_lights",
-    "mandelbox_fly",
-    "spheregrid_lights",
-    "spherical_slicing_interleave",
-};
-
 namespace {
-
-constexpr ProgramIndex scene_programs[SCENE_COUNT] = {
-    PROGRAM_MANDELBOX_LIGHTS,
-    PROGRAM_MANDELBOX_FLY,
-    PROGRAM_SPHEREGRID_LIGHTS,
-    PROGRAM_SPHERICAL_SLICING_INTERLEAVE,
-};
 
 struct Pulse {
     float centre, rise, fall;
@@ -46,7 +32,7 @@ Scene scene_index_for_time(float t) {
     return SCENE_SPHERICAL_SLICING_INTERLEAVE;
 }
 
-GLuint scene_program(Scene scene) { return program_names[scene_programs[scene]]; }
+GLuint scene_program(Scene scene) { return program_names[scene_program_index(scene)]; }
 
 float scene_time_offset(float t) {
     // Open at the start and closed at the end, except for the first two rows.

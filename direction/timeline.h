@@ -3,16 +3,7 @@
 #pragma once
 
 #include "gl/gl.h"
-
-enum Scene {
-    SCENE_MANDELBOX_LIGHTS,
-    SCENE_MANDELBOX_FLY,
-    SCENE_SPHEREGRID_LIGHTS,
-    SCENE_SPHERICAL_SLICING_INTERLEAVE,
-    SCENE_COUNT
-};
-
-extern const char* const scene_names[SCENE_COUNT];
+#include "gl/scenes.h"
 
 Scene scene_index_for_time(float t);
 

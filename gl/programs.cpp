@@ -1,21 +1,56 @@
 #include "gl/programs.h"
 
+#include <cstddef>
+#include <string_view>
+
 #include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
 
+// Both enums follow the one list of scenes, row for row.
+#define SCENE_PROGRAM_CHECK(upper, name) \
+    static_assert(scene_program_index(SCENE_##upper) == PROGRAM_##upper);
+VANTOREL_SCENES(SCENE_PROGRAM_CHECK)
+#undef SCENE_PROGRAM_CHECK
+
 const ProgramIndex program_build_order[PROGRAM_COUNT] = {
-    PROGRAM_WRITER,         PROGRAM_MANDELBOX_LIGHTS,
-    PROGRAM_MANDELBOX_FLY,  PROGRAM_SPHEREGRID_LIGHTS,
-    PROGRAM_SPHERICAL_SLICING_INTERLEAVE,
-    PROGRAM_BLUR,           PROGRAM_BLOOM_COPYBUFFER,
+    PROGRAM_WRITER,
+#define SCENE_PROGRAM(upper, name) PROGRAM_##upper,
+    VANTOREL_SCENES(SCENE_PROGRAM)
+#undef SCENE_PROGRAM
+    PROGRAM_BLUR,
+    PROGRAM_BLOOM_COPYBUFFER,
 };
+
+namespace {
+
+// "Error " + a scene's name with spaces for its underscores + " shader", made by the compiler.
+template <size_t N>
+struct SceneCaption {
+    char text[sizeof "Error " - 1 + N - 1 + sizeof " shader"];
+};
+
+template <size_t N>
+constexpr SceneCaption<N> scene_caption(const char (&name)[N]) {
+    SceneCaption<N> caption{};  // zeroed: its last byte ends the text
+    const std::string_view head = "Error ", tail = " shader";
+    size_t k = 0;
+    for (const char c : head) caption.text[k++] = c;
+    for (size_t i = 0; i + 1 < N; ++i) caption.text[k++] = name[i] == '_' ? ' ' : name[i];
+    for (const char c : tail) caption.text[k++] = c;
+    return caption;
+}
+
+#define SCENE_CAPTION(upper, name) constexpr auto caption_##upper = scene_caption(#name);
+VANTOREL_SCENES(SCENE_CAPTION)
+#undef SCENE_CAPTION
+
+}  // namespace
 
 const char* const program_captions[PROGRAM_COUNT] = {
     "Error writer shader",
-    "Error mandelbox lights shader",
-    "Error mandelbox fly shader",
-    "Error spheregrid lights shader",
-    "Error spherical slicing interleave shader",
+#define SCENE_CAPTION(upper, name) caption_##upper.text,
+    VANTOREL_SCENES(SCENE_CAPTION)
+#undef SCENE_CAPTION
     "Error bloom copybuffer shader",
     "Error blur shader",
 };

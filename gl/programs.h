@@ -1,19 +1,25 @@
-// The seven shader programs: their source texts, build order, captions and names.
+// The shader programs (the writer, one for each scene, the bloom composite and the blur):
+// their source texts, build order, captions and names.
 #pragma once
 
 #include "gl/gl.h"
+#include "gl/scenes.h"
 
-// Order of the source table.
+// Order of the source table: the scenes' programs in the order of the list of scenes.
 enum ProgramIndex {
     PROGRAM_WRITER,
-    PROGRAM_MANDELBOX_LIGHTS,
-    PROGRAM_MANDELBOX_FLY,
-    PROGRAM_SPHEREGRID_LIGHTS,
-    PROGRAM_SPHERICAL_SLICING_INTERLEAVE,
+#define SCENE_PROGRAM(upper, name) PROGRAM_##upper,
+    VANTOREL_SCENES(SCENE_PROGRAM)
+#undef SCENE_PROGRAM
     PROGRAM_BLOOM_COPYBUFFER,
     PROGRAM_BLUR,
     PROGRAM_COUNT
 };
+
+// The program that draws a scene.
+constexpr ProgramIndex scene_program_index(Scene scene) {
+    return static_cast<ProgramIndex>(PROGRAM_WRITER + 1 + scene);
+}
 
 // Complete, null-terminated fragment shader texts.
 extern const char* const shader_sources[PROGRAM_COUNT];

@@ -9,7 +9,7 @@ add_dependencies(frame_run_test vantorel-export)
 
 add_test(NAME glslang
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/glslang_check.sh $<TARGET_FILE:glsl_assemble>
-                 ${CMAKE_SOURCE_DIR}/shaders ${VANTOREL_ASSEMBLED_SHADERS_DIR})
+                 ${CMAKE_SOURCE_DIR}/shaders ${VANTOREL_ASSEMBLED_SHADERS_DIR} ${VANTOREL_PROGRAMS})
 
 # The same checks on softpipe (which needs its version raised to take the show's programs)
 # and on zink over lavapipe (which zink takes only when software drawing is asked for), at

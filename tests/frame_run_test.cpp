@@ -175,7 +175,7 @@ TEST_F(FrameRun, RowSumsWithAStandInSceneEqualFreshStarts) {
         std::string log;
         const GLuint scene = build_test_program(square_scene, &log);
         ASSERT_NE(scene, 0u) << log;
-        for (int i = PROGRAM_MANDELBOX_LIGHTS; i <= PROGRAM_SPHERICAL_SLICING_INTERLEAVE; ++i) program_names[i] = scene;
+        for (int s = 0; s < SCENE_COUNT; ++s) program_names[scene_program_index(static_cast<Scene>(s))] = scene;
     };
     std::vector<std::vector<unsigned char>> fresh;
     for (float t : times) {

@@ -2,9 +2,13 @@
 # Every program through Khronos' reference compiler, in both forms the drivers get: the
 # desktop GLSL 4.x text and the GLSL ES 3.00 text of the web build, plus the web build's
 # vertex stage. Stricter than Mesa's compiler: what it refuses, some vendor's driver will.
-# Usage: glslang_check.sh GLSL_ASSEMBLE SHADERS_DIR ASSEMBLED_DIR
+# Usage: glslang_check.sh GLSL_ASSEMBLE SHADERS_DIR ASSEMBLED_DIR NAME:SOURCE...
+#   one NAME:SOURCE for each program (the build's list): its assembled NAME.glsl and its
+#   top file, relative to SHADERS_DIR
 set -euo pipefail
 assemble=$1 shaders=$2 assembled=$3
+shift 3
+[ $# -gt 0 ] || { echo "no programs given"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -20,11 +24,7 @@ validate() {  # STAGE FILE LABEL
     fi
 }
 
-programs="writer:post/writer.glsl mandelbox_lights:scenes/mandelbox_lights.glsl
-mandelbox_fly:scenes/mandelbox_fly.glsl spheregrid_lights:scenes/spheregrid_lights.glsl
-spherical_slicing_interleave:scenes/spherical_slicing_interleave.glsl
-bloom_copybuffer:post/bloom_copybuffer.glsl blur:post/blur.glsl"
-for entry in $programs; do
+for entry in "$@"; do
     name=${entry%%:*} source=${entry#*:}
     validate frag "$assembled/$name.glsl" "$name (desktop)"
     "$assemble" --es "$shaders/web/es_prelude.glsl" "$work/$name.es.glsl" "$shaders/$source"

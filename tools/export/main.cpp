@@ -213,6 +213,22 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The middle of the first stretch of demo time in which the timeline shows a scene, read at
+// each millisecond of the show; negative if the timeline never shows it.
+float bench_time(Scene scene) {
+    float from = -1.f, to = -1.f;
+    for (int ms = 420; ms <= 196000; ++ms) {
+        const float t = static_cast<float>(ms) * 0.001f;
+        if (scene_index_for_time(t) == scene) {
+            if (from < 0.f) from = t;
+            to = t;
+        } else if (from >= 0.f) {
+            break;
+        }
+    }
+    return from < 0.f ? -1.f : from + (to - from) / 2.f;
+}
+
 void command_bench(const ExportRequest& request) {
     const long frames = request.bench_frames;
     // The audio start is timed on a device that needs no sound card.
@@ -231,8 +247,6 @@ void command_bench(const ExportRequest& request) {
           "program build %.2f ms, targets %.2f ms\n",
           times.window_ms, audio_ms, times.entry_points_ms, times.programs_ms, times.targets_ms);
 
-    // A demo time inside one of each scene's intervals.
-    static const float sample_time[SCENE_COUNT] = {20.f, 40.f, 5.f, 70.f};
     auto timed = [](auto&& pass) {
         const auto begin = std::chrono::steady_clock::now();
         pass();
@@ -243,7 +257,11 @@ void command_bench(const ExportRequest& request) {
           "overlay", "frame");
     for (int s = 0; s < SCENE_COUNT; ++s) {
         const GLuint program = scene_program(static_cast<Scene>(s));
-        const float t = sample_time[s];
+        const float t = bench_time(static_cast<Scene>(s));
+        if (t < 0.f) {
+            print("%-30s not shown by the timeline\n", scene_names[s]);
+            continue;
+        }
         const float scene_time = scene_time_offset(t) + t;
         const double first = timed([&] { frame_passes(t); });
         std::vector<double> pass_ms[4], frame_ms;

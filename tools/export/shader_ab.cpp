@@ -106,10 +106,11 @@ std::vector<ShaderAbRow> shader_ab_run(const ShaderAbRequest& request, std::stri
     GLuint their_scene[SCENE_COUNT] = {};
     for (int s = 0; s < SCENE_COUNT && !request.glow_only; ++s) {
         if (request.scene >= 0 && s != request.scene) continue;
-        their_scene[s] = build_program(request.shaders + "/scenes/" + scene_names[s] + ".glsl", error);
+        const ProgramIndex program = scene_program_index(static_cast<Scene>(s));
+        their_scene[s] = build_program(request.shaders + "/" + shader_files[program], error);
         if (their_scene[s] == 0) return {};
     }
-    const GLuint their_blur = build_program(request.shaders + "/post/blur.glsl", error);
+    const GLuint their_blur = build_program(request.shaders + "/" + shader_files[PROGRAM_BLUR], error);
     if (their_blur == 0) return {};
 
     std::vector<ShaderAbRow> rows;

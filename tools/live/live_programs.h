@@ -1,4 +1,4 @@
-// The show's seven programs built at run time from a shaders folder, through the build's
+// The show's programs built at run time from a shaders folder, through the build's
 // own assembler, and rebuilt when a file they read changes. A program that fails to build
 // leaves the last good one drawing (at first, the one built into the program).
 #pragma once

@@ -5,6 +5,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "audio/clock.h"
@@ -38,11 +39,10 @@ void find_stretches() {
     stretches.back().to = static_cast<int64_t>(SOUNDTRACK_FRAMES);
 }
 
-const ImU32 scene_colours[SCENE_COUNT] = {
-    IM_COL32(70, 110, 170, 255),
-    IM_COL32(150, 90, 60, 255),
-    IM_COL32(60, 140, 90, 255),
-    IM_COL32(140, 70, 140, 255),
+// The strip's colours, taken in turn by the scenes in the order of their list.
+const ImU32 scene_colours[] = {
+    IM_COL32(70, 110, 170, 255), IM_COL32(150, 90, 60, 255),  IM_COL32(60, 140, 90, 255),
+    IM_COL32(140, 70, 140, 255), IM_COL32(160, 140, 50, 255), IM_COL32(60, 140, 150, 255),
 };
 
 // The strip: the scenes' stretches, the loop, the playhead; a click or drag seeks.
@@ -61,7 +61,7 @@ void strip() {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     for (const Stretch& s : stretches) {
         draw->AddRectFilled(ImVec2(x_of(s.from), origin.y), ImVec2(x_of(s.to), origin.y + height),
-                            scene_colours[s.scene]);
+                            scene_colours[s.scene % std::size(scene_colours)]);
         draw->AddLine(ImVec2(x_of(s.from), origin.y), ImVec2(x_of(s.from), origin.y + height),
                       IM_COL32(0, 0, 0, 255));
     }
