@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "assets/composer/delay.h"
-#include "assets/composer/dynamics.h"
-#include "assets/composer/reverb.h"
-#include "assets/composer/sequencer.h"
+#include <cstring>
+#include <memory>
 
 namespace {
 
-constexpr int BLOCK = 64;
+constexpr int BLOCK = RENDER_BLOCK;
 
 struct PartMix {
     float gain;
@@ -44,27 +41,6 @@ constexpr float CEILING = 0.8913f;   // -1 dBFS
 constexpr int LOOKAHEAD = 88;        // 2 ms
 constexpr float REVERB_DUCK = 0.3f;  // the reverb breathes with the kick too
 
-// One block of the mix: each part's output, and the buses it feeds. The stage that
-// reads a bus leaves it empty again, so each block starts from silence without a pass
-// that only clears.
-struct Buffers {
-    float part_left[BLOCK], part_right[BLOCK];
-    float dry_left[BLOCK], dry_right[BLOCK];
-    float reverb_left[BLOCK], reverb_right[BLOCK];
-    float delay_left[BLOCK], delay_right[BLOCK];
-    float wet_left[BLOCK], wet_right[BLOCK];
-    float duck[BLOCK];
-};
-
-// The shared effects and the master chain.
-struct Master {
-    Reverb reverb;
-    PingPong echo;
-    Limiter limiter;
-    BiquadCoefs low_cut, reverb_low_cut;
-    Biquad low_cut_left, low_cut_right, reverb_cut_left, reverb_cut_right;
-};
-
 void master_init(Master& m) {
     reverb_init(m.reverb, 2.6f, 5200.0f, 0.025f);
     ping_pong_init(m.echo, 3 * FRAMES_PER_STEP, 0.42f, 3800.0f);  // a dotted eighth
@@ -91,7 +67,7 @@ void render_part(Band& band, Part part, const std::vector<Event>& events, size_t
 
 // Adds the part's block to the dry mix and its sends, ducked under the kick. A send
 // at zero would add only zeros: it is skipped.
-void mix_part(Buffers& b, const PartMix& m, PanGains pan, int frames) {
+void mix_part(MixBuffers& b, const PartMix& m, PanGains pan, int frames) {
     // Locals, so the compiler need not fear the stores below changing them.
     const float left_gain = m.gain * pan.left, right_gain = m.gain * pan.right;
     const float duck_depth = m.duck, reverb = m.reverb, delay = m.delay;
@@ -137,9 +113,12 @@ inline int16_t to_pcm(float x) {
     return static_cast<int16_t>(std::clamp(scaled, -32767.0f, 32767.0f));
 }
 
-// Effects, master and output for one block. The limiter holds the sound back by its
-// latency, so the frame leaving it is `latency` frames older than the block.
-void master_block(Master& m, Buffers& b, int64_t start, int frames, std::vector<int16_t>& out) {
+// Effects, master and output for one block, into the render's pending frames. The limiter
+// holds the sound back by its latency, so the frame leaving it is `latency` frames older
+// than the block.
+void master_block(SoundtrackRender& r, int64_t start, int frames) {
+    Master& m = r.master;
+    MixBuffers& b = r.buffers;
     float hall_left[BLOCK], hall_right[BLOCK];
     for (int i = 0; i < frames; ++i) {
         hall_left[i] = biquad_step(m.reverb_cut_left, m.reverb_low_cut, b.reverb_left[i]);
@@ -164,50 +143,82 @@ void master_block(Master& m, Buffers& b, int64_t start, int frames, std::vector<
     }
     limiter_process(m.limiter, left, right, frames);
     const int latency = limiter_latency(m.limiter);
+    r.pending_count = r.pending_taken = 0;
     for (int i = 0; i < frames; ++i) {
         const int64_t frame = start + i - latency;
         if (frame < 0 || frame >= SOUNDTRACK_LENGTH) continue;
+        if (r.pending_count == 0) r.pending_first = frame;
         const float fade = fade_out_gain(frame);
-        out[static_cast<size_t>(frame) * 2] = to_pcm(left[i] * fade);
-        out[static_cast<size_t>(frame) * 2 + 1] = to_pcm(right[i] * fade);
+        r.pending[r.pending_count * 2] = to_pcm(left[i] * fade);
+        r.pending[r.pending_count * 2 + 1] = to_pcm(right[i] * fade);
+        ++r.pending_count;
     }
+}
+
+// Mixes the next block into the pending frames.
+void render_block(SoundtrackRender& r) {
+    const int64_t start = r.block_start;
+    // Run on for the limiter's latency, so the last frames come out too.
+    const int64_t end = SOUNDTRACK_LENGTH + limiter_latency(r.master.limiter);
+    const int frames = static_cast<int>(std::min<int64_t>(BLOCK, end - start));
+    MixBuffers& b = r.buffers;
+    render_duck(r.duck, r.sequence.events[PART_KICK], r.duck_cursor, start, frames, b.duck);
+    band_set_tone(r.band, PART_PAD, tone_at(r.sequence.ramps[PART_PAD], start, 0.0f));
+    for (int p = 0; p < PART_COUNT; ++p) {
+        if ((r.parts & (1u << p)) == 0) continue;
+        const Part part = static_cast<Part>(p);
+        const std::vector<Event>& events = r.sequence.events[p];
+        size_t& cursor = r.cursors[p];
+        const bool note_due = cursor < events.size() && events[cursor].frame < start + frames;
+        if (!note_due && !band_sounding(r.band, part)) continue;  // silent: nothing to add
+        std::fill_n(b.part_left, frames, 0.0f);
+        std::fill_n(b.part_right, frames, 0.0f);
+        render_part(r.band, part, events, cursor, start, frames, b.part_left, b.part_right);
+        mix_part(b, MIX[p], r.pans[p], frames);
+    }
+    master_block(r, start, frames);
+    r.block_start = start + frames;
 }
 
 }  // namespace
 
-std::vector<int16_t> render_soundtrack(const RenderOptions& options) {
-    const Sequence sequence = sequence_score(soundtrack_score());
-    Band band;
-    band_init(band);
-    Master master;
-    master_init(master);
-    Envelope duck;
-    PanGains pans[PART_COUNT];
-    for (int p = 0; p < PART_COUNT; ++p) pans[p] = pan_gains(MIX[p].pan);
-    size_t cursors[PART_COUNT] = {};
-    size_t duck_cursor = 0;
+void soundtrack_render_begin(SoundtrackRender& r, uint32_t parts) {
+    r = SoundtrackRender{};
+    r.parts = parts;
+    r.sequence = sequence_score(soundtrack_score());
+    band_init(r.band);
+    master_init(r.master);
+    for (int p = 0; p < PART_COUNT; ++p) r.pans[p] = pan_gains(MIX[p].pan);
+}
 
-    std::vector<int16_t> out(static_cast<size_t>(SOUNDTRACK_LENGTH) * 2);
-    Buffers b{};
-    // Run on for the limiter's latency, so the last frames come out too.
-    const int64_t end = SOUNDTRACK_LENGTH + limiter_latency(master.limiter);
-    for (int64_t start = 0; start < end; start += BLOCK) {
-        if (options.progress != nullptr && start % (BLOCK * 2048) == 0) options.progress(start, end);
-        const int frames = static_cast<int>(std::min<int64_t>(BLOCK, end - start));
-        render_duck(duck, sequence.events[PART_KICK], duck_cursor, start, frames, b.duck);
-        band_set_tone(band, PART_PAD, tone_at(sequence.ramps[PART_PAD], start, 0.0f));
-        for (int p = 0; p < PART_COUNT; ++p) {
-            if ((options.parts & (1u << p)) == 0) continue;
-            const Part part = static_cast<Part>(p);
-            const std::vector<Event>& events = sequence.events[p];
-            const bool note_due = cursors[p] < events.size() && events[cursors[p]].frame < start + frames;
-            if (!note_due && !band_sounding(band, part)) continue;  // silent: nothing to add
-            std::fill_n(b.part_left, frames, 0.0f);
-            std::fill_n(b.part_right, frames, 0.0f);
-            render_part(band, part, events, cursors[p], start, frames, b.part_left, b.part_right);
-            mix_part(b, MIX[p], pans[p], frames);
+int64_t soundtrack_render_next(SoundtrackRender& r, int16_t* out, int64_t frames) {
+    const int64_t end = SOUNDTRACK_LENGTH + limiter_latency(r.master.limiter);
+    int64_t written = 0;
+    while (written < frames) {
+        if (r.pending_taken == r.pending_count) {
+            if (r.block_start >= end) break;
+            render_block(r);
+            continue;
         }
-        master_block(master, b, start, frames, out);
+        const int64_t n = std::min<int64_t>(r.pending_count - r.pending_taken, frames - written);
+        std::memcpy(out + written * 2, r.pending + r.pending_taken * 2, static_cast<size_t>(n) * 2 * sizeof(int16_t));
+        r.pending_taken += static_cast<int>(n);
+        written += n;
+    }
+    return written;
+}
+
+std::vector<int16_t> render_soundtrack(const RenderOptions& options) {
+    // (Large: on the heap.)
+    const auto render = std::make_unique<SoundtrackRender>();
+    soundtrack_render_begin(*render, options.parts);
+    std::vector<int16_t> out(static_cast<size_t>(SOUNDTRACK_LENGTH) * 2);
+    constexpr int64_t PIECE = BLOCK * 2048;  // a progress step
+    for (int64_t done = 0; done < SOUNDTRACK_LENGTH;) {
+        if (options.progress != nullptr) options.progress(done, SOUNDTRACK_LENGTH);
+        const int64_t made = soundtrack_render_next(*render, out.data() + done * 2, PIECE);
+        if (made == 0) break;
+        done += made;
     }
     return out;
 }
