@@ -1,16 +1,21 @@
-// The Web Audio voice (the web build): the soundtrack, made in the page by the composer and
-// handed over as Module.vantorelSoundtrack (interleaved 16-bit stereo), played once from an
-// AudioBufferSourceNode. The played position is the context's time since the source was
-// started, less the output latency, so the demo time follows what is heard; between the
-// context's updates it runs on at the sound's rate, at most one update ahead, with the
-// updates' jitter smoothed out (frames_heard_estimate, frames_played_smooth).
+// The Web Audio voice (the web build): the soundtrack, made in the page by the composer in
+// pieces (Module.vantorelSoundtrack: {pieces, frames, done}, interleaved 16-bit stereo),
+// played by the page's player (Module.vantorelStartPlayer, an AudioWorklet node) from the
+// pieces there are, or, in a browser without AudioWorklet, from one AudioBufferSourceNode
+// once the whole soundtrack is made. The player marks where the sound starts, runs dry
+// waiting for the composer, and goes on ({at, played, playing}: from context frame `at` on,
+// frame `played`, moving or standing); the played position is the sound's frame at the
+// context's time being heard, so the demo time follows what is heard and stands while the
+// player waits. Between the context's updates it runs on at the sound's rate, at most one
+// update ahead, with the updates' jitter smoothed out (frames_heard_estimate,
+// frames_played_smooth).
 //
 // The context must start inside a user gesture (the Play click). A context that the
 // browser suspends or interrupts later (power saving, another app taking the device) is
 // resumed on the next gesture and when the page is shown again; meanwhile its time, and so
-// the demo time, stands still with the sound. Only a context that cannot be made, or that
-// has not run at all a second after the start, or is closed, leaves the show silent on the
-// page's monotonic clock, and the page says so.
+// the demo time, stands still with the sound. Only a context that cannot be made, that has
+// not run at all a second after the start, whose player could not be started, or that is
+// closed leaves the show silent on the page's monotonic clock, and the page says so.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -24,37 +29,70 @@
 
 namespace {
 
-// Creates the context (44,100 Hz asked for), the buffer and the source, and starts it.
-// Returns 0 when there is no soundtrack or Web Audio fails; the reason goes to the console.
+// Creates the context (44,100 Hz asked for) and the player, and starts it. Returns 0 when
+// there is no soundtrack or Web Audio fails; the reason goes to the console.
 EM_JS(int, web_voice_start, (), {
-    const pcm = Module.vantorelSoundtrack;
-    if (!pcm) {
+    const track = Module.vantorelSoundtrack;
+    const startPlayer = Module.vantorelStartPlayer;
+    if (!track || !(startPlayer ? track.frames > 0 : track.done)) {
         console.error("vantorel: no soundtrack has been made");
         return 0;
     }
     try {
         const context = new AudioContext({sampleRate : 44100});
-        // A context at another rate resamples the buffer, which keeps its own 44,100 Hz;
-        // the position below is in seconds either way.
-        if (context.sampleRate !== 44100)
-            console.log("vantorel: the sound device runs at " + context.sampleRate + " Hz");
-        const frames = pcm.length / 2;
-        const buffer = context.createBuffer(2, frames, 44100);
-        const left = buffer.getChannelData(0);
-        const right = buffer.getChannelData(1);
-        for (let i = 0; i < frames; i++) {
-            left[i] = pcm[2 * i] / 32768;
-            right[i] = pcm[2 * i + 1] / 32768;
+        const voice = {context : context, marks : [], player : null, failed : false, since : performance.now(),
+                       ran : false, heard : -1, heardAt : 0, step : 0, stamped : false};
+        if (startPlayer) {
+            // The player's samples are the context's: it must run at the soundtrack's rate.
+            if (context.sampleRate !== 44100) {
+                context.close();
+                throw new Error("the sound device runs at " + context.sampleRate + " Hz");
+            }
+            startPlayer(context, (mark) => {
+                voice.marks.push(mark);
+                if (mark.played > 0 && Module.vantorelNotice)
+                    Module.vantorelNotice(mark.playing ? null : "waiting for the soundtrack to be made");
+            }).then((player) => {
+                if (context.state === "closed") player.stop();
+                else voice.player = player;
+            }, (error) => {
+                console.error("vantorel: the sound's player: " + error);
+                voice.failed = true;
+            });
+        } else {
+            // A context at another rate resamples the buffer, which keeps its own 44,100 Hz;
+            // the position below is in seconds either way.
+            if (context.sampleRate !== 44100)
+                console.log("vantorel: the sound device runs at " + context.sampleRate + " Hz");
+            const buffer = context.createBuffer(2, track.frames, 44100);
+            const left = buffer.getChannelData(0);
+            const right = buffer.getChannelData(1);
+            let i = 0;
+            for (const piece of track.pieces)
+                for (let k = 0; k < piece.length; k += 2, i++) {
+                    left[i] = piece[k] / 32768;
+                    right[i] = piece[k + 1] / 32768;
+                }
+            const source = context.createBufferSource();
+            source.buffer = buffer;
+            source.connect(context.destination);
+            // Scheduled at the context's time now: while the context is suspended its time
+            // stands still, so the position counts from when it really plays.
+            const startTime = context.currentTime;
+            source.start(startTime);
+            voice.marks.push({at : startTime * 44100, played : 0, playing : true});
         }
-        const source = context.createBufferSource();
-        source.buffer = buffer;
-        source.connect(context.destination);
-        // Scheduled at the context's time now: while the context is suspended its time
-        // stands still, so the position counts from when it really plays.
-        const startTime = context.currentTime;
-        source.start(startTime);
-        const voice = {context : context, startTime : startTime, since : performance.now(), ran : false,
-                       heard : -1, heardAt : 0, step : 0, stamped : false};
+        // The sound's frame at a time of the context, and whether it moves on from there:
+        // from the last mark at or before it (none: not started yet).
+        voice.soundAt = (time) => {
+            const frame = time * 44100;
+            for (let i = voice.marks.length - 1; i >= 0; i--) {
+                const mark = voice.marks[i];
+                if (mark.at <= frame)
+                    return mark.playing ? [mark.played + (frame - mark.at), true] : [mark.played, false];
+            }
+            return [0, false];
+        };
         // A paused context goes on at the next gesture, or when the page is shown again.
         voice.resume = () => {
             if (context.state === "suspended" || context.state === "interrupted")
@@ -69,7 +107,9 @@ EM_JS(int, web_voice_start, (), {
         voice.close = () => {
             for (const type of gestures) removeEventListener(type, voice.resume, true);
             document.removeEventListener("visibilitychange", voice.shown);
+            if (voice.player) voice.player.stop();
             if (context.state !== "closed") context.close();
+            if (Module.vantorelNotice) Module.vantorelNotice(null);
         };
         context.resume();
         Module.vantorelVoice = voice;
@@ -81,13 +121,15 @@ EM_JS(int, web_voice_start, (), {
 });
 
 // Reads the context into reading[0..2]: the sample frames heard at the last update of the
-// context's output (may be negative before the start), the frames of one such update, and
-// the nanoseconds since it. Returns 0 when running, 1 while paused (or not yet running in
-// the first second), 2 when it never ran in the first second, 3 when it was closed.
+// context's output, the frames of one such update, and the nanoseconds since it (both 0
+// while the sound stands, before its start or while the player waits). Returns 0 when
+// running, 1 while paused (or not yet running in the first second), 2 when it never ran in
+// the first second or its player failed, 3 when it was closed.
 EM_JS(int, web_voice_read, (double* reading), {
     const voice = Module.vantorelVoice;
     const context = voice.context;
     if (context.state === "closed") return 3;
+    if (voice.failed) return 2;
     if (context.state !== "running")
         return voice.ran || performance.now() - voice.since <= 1000 ? 1 : 2;
     voice.ran = true;
@@ -112,9 +154,10 @@ EM_JS(int, web_voice_read, (double* reading), {
         voice.stamped = stamped;
     }
     voice.heardAt = at;
-    HEAPF64[reading >> 3] = (heard - voice.startTime) * 44100;
-    HEAPF64[(reading >> 3) + 1] = voice.step * 44100;
-    HEAPF64[(reading >> 3) + 2] = (now - at) * 1e6;
+    const [played, moving] = voice.soundAt(heard);
+    HEAPF64[reading >> 3] = played;
+    HEAPF64[(reading >> 3) + 1] = moving ? voice.step * 44100 : 0;
+    HEAPF64[(reading >> 3) + 2] = moving ? (now - at) * 1e6 : 0;
     return 0;
 });
 

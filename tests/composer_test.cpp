@@ -102,6 +102,25 @@ TEST(Soundtrack, RendersToTheSameBytesAsTheBuild) {
     EXPECT_EQ(std::memcmp(bytes.data(), soundtrack_pcm, bytes.size()), 0);
 }
 
+TEST(Soundtrack, PiecesOfAnySizeJoinIntoTheWholeRender) {
+    // The web page plays the render's pieces as they come: joined, they are the embedded
+    // bytes, whatever their sizes: single frames, runs within, across and along the mix's
+    // blocks, seconds.
+    constexpr int64_t SIZES[] = {1, 63, 64, 65, 1, 4410, 127, 44100, 3, 100000};
+    SoundtrackRender render;
+    soundtrack_render_begin(render);
+    std::vector<int16_t> pcm(static_cast<size_t>(FRAMES) * 2 + 2, 0x5555);
+    int64_t done = 0;
+    for (size_t k = 0;; ++k) {
+        const int64_t made = soundtrack_render_next(render, pcm.data() + done * 2, std::min(SIZES[k % std::size(SIZES)], FRAMES + 1 - done));
+        if (made == 0) break;
+        done += made;
+    }
+    ASSERT_EQ(done, FRAMES);
+    EXPECT_EQ(pcm[static_cast<size_t>(FRAMES) * 2], 0x5555);  // nothing written past the end
+    EXPECT_EQ(std::memcmp(pcm.data(), soundtrack_pcm, soundtrack_size()), 0);
+}
+
 TEST(Soundtrack, PeakStaysBelowMinus0_3DbfsAndNothingClips) {
     const Track& t = embedded();
     float peak = 0.0f;

@@ -1,6 +1,6 @@
-// The composer in a Web Worker (the web build): renders the soundtrack as it loads and
-// posts {progress} messages (0 to 1) while it works, then {pcm}: the interleaved 16-bit
-// stereo samples, the very bytes the native build embeds.
+// The composer in a Web Worker (the web build): renders the soundtrack as it loads, in
+// pieces of one second in time order, and posts each as it is made, {piece}: interleaved
+// 16-bit stereo samples, the next of the very bytes the native build embeds; then {done}.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -10,24 +10,29 @@
 
 namespace {
 
-EM_JS(void, post_progress, (double share), { postMessage({progress : share}); });
+constexpr int64_t PIECE_FRAMES = SAMPLE_RATE;
 
 // The samples are copied out of the wasm memory and their buffer handed over, not cloned.
-EM_JS(void, post_pcm, (const int16_t* samples, int count), {
-    const pcm = HEAP16.slice(samples >> 1, (samples >> 1) + count);
-    postMessage({pcm : pcm}, [pcm.buffer]);
+// The page hears of each piece while the next is made.
+EM_JS(void, post_piece, (const int16_t* samples, int count), {
+    const piece = HEAP16.slice(samples >> 1, (samples >> 1) + count);
+    postMessage({piece : piece}, [piece.buffer]);
 });
 
-void progress(int64_t done, int64_t total) {
-    post_progress(static_cast<double>(done) / static_cast<double>(total));
-}
+EM_JS(void, post_done, (), { postMessage({done : true}); });
+
+SoundtrackRender render;
 
 }  // namespace
 
 int main() {
-    RenderOptions options;
-    options.progress = progress;
-    const std::vector<int16_t> pcm = render_soundtrack(options);
-    post_pcm(pcm.data(), static_cast<int>(pcm.size()));
+    soundtrack_render_begin(render);
+    std::vector<int16_t> piece(static_cast<size_t>(PIECE_FRAMES) * 2);
+    for (;;) {
+        const int64_t made = soundtrack_render_next(render, piece.data(), PIECE_FRAMES);
+        if (made == 0) break;
+        post_piece(piece.data(), static_cast<int>(made * 2));
+    }
+    post_done();
     return 0;
 }

@@ -277,12 +277,17 @@ async function checkConsole(page) {
     await runFrames(page, width, height, [188, 188.1], ["glow"]);
 }
 
+// The soundtrack's pieces as the composer made them, joined, and the sound that the page's
+// player makes of them, waits for the composer included, both equal the native PCM file.
 async function checkSoundtrack(page, pcmPath) {
   const native = createHash("sha256").update(readFileSync(pcmPath)).digest("hex");
   const started = Date.now();
   const web = await page.evaluate("window.vantorel.soundtrackSha256()");
   check(web === native, `soundtrack made in the page: ${web}, native ${native} ` +
                         `(${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  const played = await page.evaluate("window.vantorel.playedSha256()");
+  check(played.sha256 === native && played.waits >= 2,
+        `soundtrack played from its pieces (${played.waits} waits for the composer taken out): ${played.sha256}`);
 }
 
 async function clickPlay(page) {
