@@ -13,9 +13,9 @@
 // The context must start inside a user gesture (the Play click). A context that the
 // browser suspends or interrupts later (power saving, another app taking the device) is
 // resumed on the next gesture and when the page is shown again; meanwhile its time, and so
-// the demo time, stands still with the sound. Only a context that cannot be made, that has
-// not run at all a second after the start, whose player could not be started, or that is
-// closed leaves the show silent on the page's monotonic clock, and the page says so.
+// the demo time, stands still with the sound. Only a context that cannot be made (or its
+// player not loaded), that has not run at all a second after the start, or that is closed
+// leaves the show silent on the page's monotonic clock, and the page says so.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -29,35 +29,35 @@
 
 namespace {
 
-// Creates the context (44,100 Hz asked for) and the player, and starts it. Returns 0 when
-// there is no soundtrack or Web Audio fails; the reason goes to the console.
+// Starts the player (or the buffer) on the context that the page made in the Play click
+// (Module.vantorelSound: {context} at 44,100 Hz asked for, with the player loaded, or
+// {error}). Returns 0 when there is no soundtrack or Web Audio fails; the reason goes to
+// the console.
 EM_JS(int, web_voice_start, (), {
     const track = Module.vantorelSoundtrack;
     const startPlayer = Module.vantorelStartPlayer;
+    const sound = Module.vantorelSound;
+    Module.vantorelSound = null;
     if (!track || !(startPlayer ? track.frames > 0 : track.done)) {
         console.error("vantorel: no soundtrack has been made");
+        if (sound && sound.context) sound.context.close();
         return 0;
     }
     try {
-        const context = new AudioContext({sampleRate : 44100});
-        const voice = {context : context, marks : [], player : null, failed : false, since : performance.now(),
-                       ran : false, heard : -1, heardAt : 0, step : 0, stamped : false};
+        if (!sound || sound.error) throw sound ? sound.error : new Error("no context was made");
+        const context = sound.context;
+        const voice = {context : context, marks : [], player : null, since : performance.now(), ran : false,
+                       heard : -1, heardAt : 0, step : 0, stamped : false};
         if (startPlayer) {
             // The player's samples are the context's: it must run at the soundtrack's rate.
             if (context.sampleRate !== 44100) {
                 context.close();
                 throw new Error("the sound device runs at " + context.sampleRate + " Hz");
             }
-            startPlayer(context, (mark) => {
+            voice.player = startPlayer(context, (mark) => {
                 voice.marks.push(mark);
                 if (mark.played > 0 && Module.vantorelNotice)
                     Module.vantorelNotice(mark.playing ? null : "waiting for the soundtrack to be made");
-            }).then((player) => {
-                if (context.state === "closed") player.stop();
-                else voice.player = player;
-            }, (error) => {
-                console.error("vantorel: the sound's player: " + error);
-                voice.failed = true;
             });
         } else {
             // A context at another rate resamples the buffer, which keeps its own 44,100 Hz;
@@ -116,6 +116,7 @@ EM_JS(int, web_voice_start, (), {
         return 1;
     } catch (error) {
         console.error("vantorel: Web Audio: " + error);
+        if (sound && sound.context && sound.context.state !== "closed") sound.context.close();
         return 0;
     }
 });
@@ -124,12 +125,11 @@ EM_JS(int, web_voice_start, (), {
 // context's output, the frames of one such update, and the nanoseconds since it (both 0
 // while the sound stands, before its start or while the player waits). Returns 0 when
 // running, 1 while paused (or not yet running in the first second), 2 when it never ran in
-// the first second or its player failed, 3 when it was closed.
+// the first second, 3 when it was closed.
 EM_JS(int, web_voice_read, (double* reading), {
     const voice = Module.vantorelVoice;
     const context = voice.context;
     if (context.state === "closed") return 3;
-    if (voice.failed) return 2;
     if (context.state !== "running")
         return voice.ran || performance.now() - voice.since <= 1000 ? 1 : 2;
     voice.ran = true;

@@ -11,8 +11,10 @@
 //                 with no GL error and nothing on the console (--exporter)
 //   console       no GL error and no console warning over runs of frames at the other
 //                 sizes the page offers and on the direct blur path
-//   soundtrack    the soundtrack made in the page equals the native PCM file (--soundtrack)
-//   show          Play starts the show, the clock follows the sound (then the silent
+//   soundtrack    the soundtrack made in the page, and what its player plays of the pieces,
+//                 equal the native PCM file (--soundtrack)
+//   show          Play, enabled before the soundtrack is all made, starts the show, the clock
+//                 follows the sound (also after waiting for the composer; then the silent
 //                 fallbacks the wall clock), Escape returns to the start view
 //   suspend       a suspended sound context: the demo time stands, a click or the page
 //                 shown again resumes the same context
@@ -318,6 +320,10 @@ async function clockFollows(page, label) {
 async function checkShow(page) {
   check(await page.evaluate("!document.getElementById('start').hidden && !window.vantorel.running()"),
         "the page opens on its start view");
+  await waitFor(page, "window.vantorel.playEnabled() !== null", 180);
+  const made = await page.evaluate("window.vantorel.playEnabled()");
+  check(made >= await page.evaluate("window.vantorel.leadFrames") && made < 8663314,
+        `Play is enabled before the soundtrack is made, with ${(made / 44100).toFixed(1)} s of it`);
   await clickPlay(page);
   await waitFor(page, "window.vantorel.running() && window.vantorel.framesDrawn() > 0", 60);
   check(await page.evaluate("document.getElementById('start').hidden"), "Play hides the start view");
@@ -332,6 +338,30 @@ async function checkShow(page) {
   await sleep(500);
   check(await page.evaluate("window.vantorel.framesDrawn()") === frames,
         "Escape ends the show: the start view is back and no frame is drawn after it");
+
+  // A composer slower than the sound: the player, given the lead alone, plays it and waits
+  // for more with the demo time held at its end and frames still drawn, says so, and goes
+  // on with the sound when more comes.
+  const lead = await page.evaluate("window.vantorel.leadFrames");
+  await page.evaluate(`window.vantorel.holdSoundtrack(${lead}), true`);
+  await clickPlay(page);
+  await waitFor(page, "window.vantorel.running() && !document.getElementById('notice').hidden", 60);
+  // (The notice comes when the player runs dry; what it played before is heard a little later.)
+  await sleep(500);
+  const [t0, f0] = await page.evaluate("[window.vantorel.lastDemoTime(), window.vantorel.framesDrawn()]");
+  await sleep(1500);
+  const [t1, f1, notice] = await page.evaluate(
+      "[window.vantorel.lastDemoTime(), window.vantorel.framesDrawn(), document.getElementById('notice').textContent]");
+  const end = lead / 44100 + 0.42;
+  check(t1 - t0 < 0.001 && t1 <= end + 0.01 && t1 > end - 0.5 && f1 > f0 && notice.includes("waiting"),
+        `waiting for the composer at the lead's end (${end.toFixed(3)}), the demo time stands (${t0} -> ${t1}), ` +
+        `${f1 - f0} frames are drawn, the page says "${notice}"`);
+  await page.evaluate("window.vantorel.holdSoundtrack(Infinity), true");
+  await clockFollows(page, "after the wait");
+  check(await page.evaluate("document.getElementById('notice').hidden && window.vantorel.soundDriver() === 'webaudio'"),
+        "the sound goes on through Web Audio, the notice gone");
+  await pressEscape(page);
+  await waitFor(page, "!window.vantorel.running() && !document.getElementById('start').hidden", 30);
 
   // Without sound the show runs silent on the page's clock and says so: when there is no
   // Web Audio, and when its context never starts running.
