@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -209,14 +208,13 @@ int64_t soundtrack_render_next(SoundtrackRender& r, int16_t* out, int64_t frames
 }
 
 std::vector<int16_t> render_soundtrack(const RenderOptions& options) {
-    // (Large: on the heap.)
-    const auto render = std::make_unique<SoundtrackRender>();
-    soundtrack_render_begin(*render, options.parts);
+    SoundtrackRender render;
+    soundtrack_render_begin(render, options.parts);
     std::vector<int16_t> out(static_cast<size_t>(SOUNDTRACK_LENGTH) * 2);
     constexpr int64_t PIECE = BLOCK * 2048;  // a progress step
     for (int64_t done = 0; done < SOUNDTRACK_LENGTH;) {
         if (options.progress != nullptr) options.progress(done, SOUNDTRACK_LENGTH);
-        const int64_t made = soundtrack_render_next(*render, out.data() + done * 2, PIECE);
+        const int64_t made = soundtrack_render_next(render, out.data() + done * 2, PIECE);
         if (made == 0) break;
         done += made;
     }
