@@ -146,7 +146,6 @@ void master_block(SoundtrackRender& r, int64_t start, int frames) {
     for (int i = 0; i < frames; ++i) {
         const int64_t frame = start + i - latency;
         if (frame < 0 || frame >= SOUNDTRACK_LENGTH) continue;
-        if (r.pending_count == 0) r.pending_first = frame;
         const float fade = fade_out_gain(frame);
         r.pending[r.pending_count * 2] = to_pcm(left[i] * fade);
         r.pending[r.pending_count * 2 + 1] = to_pcm(right[i] * fade);

@@ -63,10 +63,10 @@ struct SoundtrackRender {
     size_t duck_cursor = 0;
     MixBuffers buffers{};
     int64_t block_start = 0;  // the next block's first frame into the mix
-    // The last block's output, which the limiter hands over `latency` frames late: frames
-    // [pending_first + pending_taken, pending_first + pending_count) are still to be given.
+    // The frames that the last block brought out of the limiter (which hands them over
+    // `latency` frames late), left, right, ...: those from pending_taken to pending_count
+    // are still to be handed out.
     int16_t pending[RENDER_BLOCK * 2] = {};
-    int64_t pending_first = 0;
     int pending_count = 0, pending_taken = 0;
 };
 
