@@ -357,9 +357,12 @@ async function checkShow(page) {
         `waiting for the composer at the lead's end (${end.toFixed(3)}), the demo time stands (${t0} -> ${t1}), ` +
         `${f1 - f0} frames are drawn, the page says "${notice}"`);
   await page.evaluate("window.vantorel.holdSoundtrack(Infinity), true");
+  // The page hears that the player goes on (the notice goes) a moment after it does; the
+  // demo time then catches up with the sound over the clock's smoothing (100 ms).
+  await waitFor(page, "document.getElementById('notice').hidden", 30);
+  await sleep(300);
+  check(await page.evaluate("window.vantorel.soundDriver() === 'webaudio'"), "the sound goes on through Web Audio");
   await clockFollows(page, "after the wait");
-  check(await page.evaluate("document.getElementById('notice').hidden && window.vantorel.soundDriver() === 'webaudio'"),
-        "the sound goes on through Web Audio, the notice gone");
   await pressEscape(page);
   await waitFor(page, "!window.vantorel.running() && !document.getElementById('start').hidden", 30);
 
