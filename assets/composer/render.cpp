@@ -153,11 +153,13 @@ void master_block(SoundtrackRender& r, int64_t start, int frames) {
     }
 }
 
+// Where the mix stops: it runs on for the limiter's latency, so the last frames come out too.
+int64_t render_end(const SoundtrackRender& r) { return SOUNDTRACK_LENGTH + limiter_latency(r.master.limiter); }
+
 // Mixes the next block into the pending frames.
 void render_block(SoundtrackRender& r) {
     const int64_t start = r.block_start;
-    // Run on for the limiter's latency, so the last frames come out too.
-    const int64_t end = SOUNDTRACK_LENGTH + limiter_latency(r.master.limiter);
+    const int64_t end = render_end(r);
     const int frames = static_cast<int>(std::min<int64_t>(BLOCK, end - start));
     MixBuffers& b = r.buffers;
     render_duck(r.duck, r.sequence.events[PART_KICK], r.duck_cursor, start, frames, b.duck);
@@ -190,11 +192,10 @@ void soundtrack_render_begin(SoundtrackRender& r, uint32_t parts) {
 }
 
 int64_t soundtrack_render_next(SoundtrackRender& r, int16_t* out, int64_t frames) {
-    const int64_t end = SOUNDTRACK_LENGTH + limiter_latency(r.master.limiter);
     int64_t written = 0;
     while (written < frames) {
         if (r.pending_taken == r.pending_count) {
-            if (r.block_start >= end) break;
+            if (r.block_start >= render_end(r)) break;
             render_block(r);
             continue;
         }
