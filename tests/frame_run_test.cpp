@@ -205,9 +205,10 @@ TEST_F(FrameRun, RowSumsWithAStandInSceneEqualFreshStarts) {
     for (const std::string& finding : gl_state_findings()) ADD_FAILURE() << finding;
 }
 
-// The size the web page and the release screenshot use: two frames of the scene that
-// draws fastest, a bar apart, the second after the blur has run once.
-TEST_F(FrameRun, DefaultWebSizeEqualsTheStills) { run(1280, 720, {45.f, 46.7142857f}, false); }
+// The size the web page and the release screenshot use: two frames, the second after the
+// blur has run once, at times whose pictures draw in a few seconds there and glow brightly
+// (frames elsewhere take several times longer on a software renderer).
+TEST_F(FrameRun, DefaultWebSizeEqualsTheStills) { run(1280, 720, {164.f, 164.1f}, false); }
 
 // The check itself: a GL error and a feedback loop made on purpose are both reported.
 TEST_F(FrameRun, StateCheckSeesErrorsAndFeedbackLoops) {
@@ -259,13 +260,13 @@ void compare_with_reference(const std::vector<Still>& stills) {
 }
 
 // Each scene but the slicing one, whose float chaos lets any two drivers part ways; the
-// glow and the final picture at times when it is not on screen.
+// glow and the final picture at times when it is not on screen. The final pictures hold the
+// scenes at their times, which are not drawn again on their own: a still takes softpipe
+// seconds, more where the rays march far (which is why the flight is seen at 42, not 45).
 TEST(DriverComparison, StillsAgreeWithTheReference) {
     compare_with_reference({{3.5f, 48, 27, "scene"},
                             {20.f, 48, 27, "scene"},
-                            {45.f, 48, 27, "scene"},
-                            {90.3f, 48, 27, "scene"},
-                            {140.2f, 48, 27, "scene"},
+                            {42.f, 48, 27, "scene"},
                             {90.3f, 48, 27, "glow"},
                             {90.3f, 48, 27, "final"},
                             {140.2f, 48, 27, "final"}});

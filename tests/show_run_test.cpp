@@ -165,9 +165,10 @@ TEST(ShowRun, ASoftwareRendererIsNamedWithASmallerSizeToTry) {
     EXPECT_NE(small.err.find("OpenGL draws in software here (llvmpipe"), std::string::npos) << small.err;
     EXPECT_EQ(small.err.find("try a smaller one"), std::string::npos) << small.err;
     // A size below the one in use. The line comes before the programs are built; the run is
-    // ended after it, as its frames take long here.
-    const Finished large = run_binary({"1280x720"}, fast_audio, 4000);
+    // ended after it, as its frames take long here (the frame in flight is finished first,
+    // so the size is kept just over the small ones).
+    const Finished large = run_binary({"704x396"}, fast_audio, 4000);
     EXPECT_EQ(large.exit_code, EXIT_OK) << large.err;
     EXPECT_NE(large.err.find("OpenGL draws in software here (llvmpipe"), std::string::npos) << large.err;
-    EXPECT_NE(large.err.find("try a smaller one such as: vantorel 640x360\n"), std::string::npos) << large.err;
+    EXPECT_NE(large.err.find("try a smaller one such as: vantorel 352x198\n"), std::string::npos) << large.err;
 }
