@@ -19,7 +19,7 @@ if(VANTOREL_WEB_DIR)
   add_test(NAME web.firefox.consecutive COMMAND ${firefox} consecutive,console ${VANTOREL_WEB_DIR} ${native})
   # A browser on the software rasteriser keeps both cores busy, and the show's clock is
   # compared with the sound and the wall clock: one at a time, with nothing beside them.
-  # Runs of frames at 1280 x 720 and 1920 x 1080 take minutes there.
+  # Runs of frames at 1280 x 720 and 1920 x 1080 take tens of seconds there.
   set(web_tests web.frames web.consecutive web.console web.soundtrack web.show web.lifecycle
                 web.firefox web.firefox.consecutive)
   set_tests_properties(${web_tests} PROPERTIES TIMEOUT 300 PROCESSORS 2 RESOURCE_LOCK browser LABELS web)
