@@ -28,3 +28,6 @@ add_test(NAME drivers.zink
                  "VANTOREL_TEST_REFERENCE_ENV=${llvmpipe_env}"
                  $<TARGET_FILE:frame_run_test> --gtest_filter=${driver_cases})
 set_tests_properties(drivers.softpipe drivers.zink PROPERTIES TIMEOUT 1200 LABELS drivers)
+# softpipe draws on one thread for a minute or two: started first (CTest starts the costlier
+# tests first), the other suites run beside it instead of after it.
+set_tests_properties(drivers.softpipe PROPERTIES COST 1000)

@@ -26,7 +26,8 @@ if(VANTOREL_WEB_DIR)
 endif()
 add_test(NAME release COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_check.sh ${CMAKE_SOURCE_DIR}
                                    ${CMAKE_BINARY_DIR} "${release_windows}" "${release_web}")
-set_tests_properties(release PROPERTIES TIMEOUT 3600 RUN_SERIAL TRUE)
+# A build and packing, nothing timed: it runs beside the suites, from the start.
+set_tests_properties(release PROPERTIES TIMEOUT 3600 COST 500)
 
 # The blur's weight profiles in the shader are the ones their generator writes today.
 add_executable(blur_basis ${CMAKE_SOURCE_DIR}/shaders/blur_basis.cpp)
