@@ -228,20 +228,24 @@ async function runFrames(page, width, height, times, read) {
   return result.frames;
 }
 
+// Two frames for the runs at the page's large sizes: their pictures glow brightly and draw
+// in a few seconds there on a software renderer, where frames at other times take several
+// times longer.
+const largeSizeTimes = [164, 164.1];
+
 // Consecutive frames of the show's own loop against the exporter's stills of the same
 // times, on the blur's direct path (64 x 36: below 320 x 180), on its tap-grid path with
-// row sums (320 x 180) and at the page's default size (1280 x 720: two frames at a time
-// whose picture glows brightly and draws in a few seconds there on a software renderer,
-// where frames at other times take several times longer). At 320 x 180 the scene and the glow are compared on their own: in
-// the frame a difference of 1 in each adds up to 2 on some 0.2% of pixels (the sum of the
-// glow's half-float taps differs in its last bit between the two GLs).
+// row sums (320 x 180) and at the page's default size (1280 x 720, at largeSizeTimes).
+// At 320 x 180 the scene and the glow are compared on their own: in the frame a difference
+// of 1 in each adds up to 2 on some 0.2% of pixels (the sum of the glow's half-float taps
+// differs in its last bit between the two GLs).
 async function checkConsecutive(page, exporter) {
   const folder = mkdtempSync(join(tmpdir(), "vantorel-run-"));
   let keep = false;
   const runs = [
     {width: 64, height: 36, times: [3.5, 62, 90.3, 140.2, 188], read: {final: 1}},
     {width: 320, height: 180, times: [62, 90.3, 140.2], read: {glow: 1, scene: 1, final: 2}},
-    {width: 1280, height: 720, times: [164, 164.1], read: {final: 1}},
+    {width: 1280, height: 720, times: largeSizeTimes, read: {final: 1}},
   ];
   for (const {width, height, times, read} of runs) {
     // The exporter draws its stills while the page draws its run.
@@ -271,13 +275,12 @@ async function checkConsecutive(page, exporter) {
 // No warning or error on the console over a run of the show's frames at the other sizes
 // the page offers (1280 x 720 is in the consecutive check), and on the blur's direct path
 // at a size of the grid's range that is not a multiple of 4. Two frames suffice: what a
-// frame leaves bound meets the next one's draws. They are at the quick time of the
-// consecutive check.
+// frame leaves bound meets the next one's draws.
 // Each frame's glow is read back: Chromium hands the GL's messages to the console only at
 // such a round trip, and drops those still on their way when the context goes.
 async function checkConsole(page) {
   for (const [width, height] of [[960, 540], [1920, 1080], [322, 182]])
-    await runFrames(page, width, height, [164, 164.1], ["glow"]);
+    await runFrames(page, width, height, largeSizeTimes, ["glow"]);
 }
 
 // The soundtrack's pieces as the composer made them, joined, and the sound that the page's
