@@ -37,6 +37,7 @@ EM_JS(int, page_run_targets, (), {
 EM_JS(void, page_run_picture, (int target, const unsigned char* rgba, int width, int height), {
     Module.vantorelTestRun.picture(target, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
+EM_JS(void, page_run_frame_starting, (), { Module.vantorelTestRun.starting(); });
 EM_JS(void, page_run_frame_drawn, (float t), { Module.vantorelTestRun.drawn(t); });
 
 // The show is over: the loop stops with this callback's EM_FALSE.
@@ -58,6 +59,9 @@ EM_BOOL animation_frame(double, void*) {
         web_picture_rebuilt();
         if (const int code = show_start_gl(); code != EXIT_OK) return show_over(code);
     }
+    // The page reads the sound's time as the frame reads the demo time, so that how long
+    // the frame then takes does not count.
+    if (page_run_targets() >= 0) page_run_frame_starting();
     const bool going_on = show_frame();
     if (const int targets = page_run_targets(); targets >= 0) {
         // The page hears of the frame before a read-back waits for the GL to finish it;

@@ -445,8 +445,8 @@ async function checkSuspend(page) {
 }
 
 // A lost context: the page says so and draws nothing; restored, it makes the same GL
-// objects again and draws the right picture at the sound's time, with nothing on the
-// console beyond the loss itself.
+// objects again, its clock has gone on meanwhile, and it draws the right picture at the
+// sound's time, with nothing on the console beyond the loss itself.
 async function checkContextLoss(page, exporter) {
   await playAWhile(page);
   const objects = await page.evaluate("window.vantorel.glObjects()");
@@ -454,14 +454,25 @@ async function checkContextLoss(page, exporter) {
   await page.evaluate(`window.loser = document.getElementById('canvas').getContext('webgl2')
                          .getExtension('WEBGL_lose_context'); window.loser.loseContext(); true`);
   await waitFor(page, "!document.getElementById('picture-lost').hidden", 10);
-  const f0 = await page.evaluate("window.vantorel.framesDrawn()");
+  const [t0, f0] = await page.evaluate("[window.vantorel.lastDemoTime(), window.vantorel.framesDrawn()]");
   await sleep(1000);
   check(await page.evaluate("window.vantorel.framesDrawn()") === f0, "while the context is lost the page says so and draws nothing");
+  // The first frame after the restore: asked for while the context is lost.
+  const first = page.evaluate("window.vantorel.nextFrame()");
   await page.evaluate("window.loser.restoreContext(); true");
-  await waitFor(page, `document.getElementById('picture-lost').hidden && window.vantorel.framesDrawn() > ${f0}`, 30);
+  const restored = await first;
+  // (The loss lasts over a second of wall time; Firefox's stand-in sound device here may run
+  // a tenth slower than that.)
+  check(restored.framesDrawn === f0 + 1 && restored.time - t0 > 0.5,
+        `restored, the first frame (frame ${restored.framesDrawn}, lost after ${f0}) is at a time that went on ` +
+        `meanwhile: ${restored.time} (lost at ${t0})`);
+  // The first frames make the programs again. A gap to the sound's time that opens there
+  // (0.19 s was seen once, in Firefox) the clock closes smoothly: a few frames on, the two
+  // agree.
+  await waitFor(page, `document.getElementById('picture-lost').hidden && window.vantorel.framesDrawn() > ${f0 + 3}`, 30);
   const frame = await page.evaluate("window.vantorel.nextFrame({read: ['final']})");
   check(Math.abs(frame.time - frame.soundTime) < 0.1,
-        `restored, the show draws at the sound's time: ${frame.time} (the sound at ${frame.soundTime.toFixed(3)})`);
+        `a few frames on, the show draws at the sound's time: ${frame.time} (the sound at ${frame.soundTime.toFixed(3)})`);
   const after = await page.evaluate("window.vantorel.glObjects()");
   check(JSON.stringify(after) === JSON.stringify(objects),
         `the same GL objects after the restore: ${JSON.stringify(after)} (before ${JSON.stringify(objects)})`);
