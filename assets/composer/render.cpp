@@ -118,7 +118,8 @@ inline int16_t to_pcm(float x) {
 void master_block(SoundtrackRender& r, int64_t start, int frames) {
     Master& m = r.master;
     MixBuffers& b = r.buffers;
-    float hall_left[BLOCK], hall_right[BLOCK];
+    // Zeroed only because the compiler cannot see that frames never exceeds BLOCK.
+    float hall_left[BLOCK] = {}, hall_right[BLOCK] = {};
     for (int i = 0; i < frames; ++i) {
         hall_left[i] = biquad_step(m.reverb_cut_left, m.reverb_low_cut, b.reverb_left[i]);
         hall_right[i] = biquad_step(m.reverb_cut_right, m.reverb_low_cut, b.reverb_right[i]);
