@@ -1086,7 +1086,9 @@ TEST(Export, PartsRunUnderGnuParallelJoinToTheWholeClip) {
         EXPECT_EQ(both.sound_frames, one.sound_frames) << name;
         // FLAC decodes to the very samples, 0.2 s of them; AAC (in whole packets, its
         // priming included) decodes to what the whole clip's does.
-        if (both.audio_codec == AV_CODEC_ID_FLAC) EXPECT_EQ(both.sound.size(), 8820u * 4) << name;
+        if (both.audio_codec == AV_CODEC_ID_FLAC) {
+            EXPECT_EQ(both.sound.size(), 8820u * 4) << name;
+        }
         EXPECT_FALSE(both.sound.empty() && both.sound_float.empty()) << name;
         EXPECT_TRUE(both.sound == one.sound && both.sound_float == one.sound_float) << name << ": the sound differs";
     }
@@ -1121,7 +1123,7 @@ TEST(Export, JoinRefusesPartsThatDoNotBelongTogether) {
     };
     for (const auto& c : cases) {
         std::string args = "join";
-        for (const std::string& part : c.parts) args += " " + folder / part;
+        for (const std::string& part : c.parts) (args += " ") += folder / part;
         const Exit r = run(args + " -o " + folder / "joined.mkv");
         EXPECT_EQ(r.code, 1) << args << ": " << r.err;
         EXPECT_EQ(lines(r.err), 1u) << r.err;
