@@ -61,9 +61,10 @@ EM_BOOL animation_frame(double, void*) {
     }
     // The page reads the sound's time as the frame reads the demo time, so that how long
     // the frame then takes does not count.
-    if (page_run_targets() >= 0) page_run_frame_starting();
+    const int targets = page_run_targets();
+    if (targets >= 0) page_run_frame_starting();
     const bool going_on = show_frame();
-    if (const int targets = page_run_targets(); targets >= 0) {
+    if (targets >= 0) {
         // The page hears of the frame before a read-back waits for the GL to finish it;
         // the pictures are read before the callback returns, while the drawing buffer
         // still holds the frame.
