@@ -1,4 +1,5 @@
-// The textures and framebuffers of the show, and the four passes of every frame.
+// The textures and framebuffers of the show, made once at the configured size, and the
+// pictures read back from them.
 #pragma once
 
 #include <vector>
@@ -9,6 +10,12 @@
 constexpr int ROW_SUMS_TEXTURES = 4;
 
 struct RenderTargets {
+    // The frame's size, and the quarter size of the glow (each side truncated).
+    GLsizei width, height;
+    GLsizei glow_width, glow_height;
+    // The framebuffer the composite and overlay passes draw the frame into: 0, the window,
+    // unless a tool draws the frame into a target of its own at the frame's size.
+    GLuint frame_framebuffer;
     GLuint atlas_a;
     GLuint atlas_b;
     GLuint scene_framebuffer;
@@ -30,33 +37,16 @@ struct RenderTargets {
 
 extern RenderTargets render_targets;
 
-// The framebuffer the composite and overlay passes draw the frame into: 0, the window,
-// unless a tool draws the frame into a target of its own at the configured size.
-extern GLuint frame_framebuffer;
-
 // The two atlas pictures uploaded by targets_init (1024 x 1024 RGBA each).
 extern const unsigned char* atlas_a_pixels;
 extern const unsigned char* atlas_b_pixels;
 
-// Creates the atlas textures and the targets at the configured size: the scene and the glow,
-// and the blur's tap grid and row sums where they are used. Returns false when the scene
+// Creates the atlas textures and the targets at the configured size, the frame drawn into
+// the window: the scene and the glow, and the blur's tap grid and row sums where they are
+// used. Returns false when the scene
 // or the glow target is incomplete; the caller reports it. (A tap grid or row sums that
 // cannot be completed leave the blur tapping directly.)
 bool targets_init();
-
-// The four passes one by one, for tools that time or replace them. The writer takes the
-// demo time t; the scene program its own scene time.
-void scene_pass(GLuint program, float scene_time);
-void blur_pass();
-void composite_pass();
-void overlay_pass(float t);
-
-// The four passes for demo time t, without presenting.
-void frame_passes(float t);
-
-// The four passes of one still at demo time t, as frame_passes draws them, but with scene
-// (when not negative) drawn at scene_time in place of the timeline's scene and its time.
-void still_passes(float t, int scene, float scene_time);
 
 // Which picture of the last passes a tool reads back: the frame, or one of the targets.
 enum class Target { final_frame, scene, glow };

@@ -12,6 +12,7 @@
 #include "audio/clock.h"
 #include "audio/voice.h"
 #include "direction/configured_size.h"
+#include "direction/passes.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "host/demo_window.h"
@@ -166,7 +167,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const unsigned char* web_test_frame(float t, int
         if (!window_init(&demo_window) || show_start_gl() != EXIT_OK) return nullptr;
         test_started = true;
     }
-    still_passes(t, scene, scene_time);
+    frame_passes(still_plan(t, scene, scene_time), render_targets);
     test_pixels = read_target(static_cast<Target>(target), 4, &test_width, &test_height);
     return test_pixels.data();
 }

@@ -5,6 +5,7 @@
 
 #include "audio/clock.h"
 #include "audio/voice.h"
+#include "direction/passes.h"
 #include "direction/targets.h"
 #include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
@@ -46,7 +47,8 @@ int build_programs() {
 }  // namespace
 
 void frame_draw(float t) {
-    frame_passes(t);
+    // The timeline is asked once; the passes draw what it planned.
+    frame_passes(plan_frame(t), render_targets);
     platform_present();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "direction/passes.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "gl/programs.h"
@@ -58,7 +59,8 @@ protected:
     // The mandelbox fly scene at one scene time, as its pass draws it.
     std::vector<unsigned char> fly_picture() {
         glViewport(0, 0, 64, 36);
-        scene_pass(program_names[PROGRAM_MANDELBOX_FLY], 40.f);
+        draw_pass(Pass::scene, FramePlan{0.f, SCENE_MANDELBOX_FLY, 40.f, 0.f}, render_targets,
+                  program_names[PROGRAM_MANDELBOX_FLY]);
         int w = 0, h = 0;
         return read_target(Target::scene, 4, &w, &h);
     }

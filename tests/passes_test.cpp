@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "direction/configured_size.h"
+#include "direction/passes.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "gl/gl_entry_points.h"
@@ -99,6 +100,16 @@ float expected_glow(const Image& scene, int gw, int gh, int i, int j, int c) {
         }
     }
     return std::clamp(sum / count, 0.f, 1.f);
+}
+
+// Single passes of the sequence: the scene with a test program, the others with the
+// programs the fixture put in place.
+void scene_pass(GLuint program, float scene_time) {
+    draw_pass(Pass::scene, FramePlan{0.f, SCENE_SPHEREGRID_LIGHTS, scene_time, 0.f}, render_targets, program);
+}
+void blur_pass() { draw_pass(Pass::blur, FramePlan{}, render_targets, pass_program(Pass::blur, FramePlan{})); }
+void composite_pass() {
+    draw_pass(Pass::composite, FramePlan{}, render_targets, pass_program(Pass::composite, FramePlan{}));
 }
 
 class Passes : public ::testing::Test {
@@ -190,15 +201,15 @@ TEST_F(Passes, OnlyTheOverlayBlends) {
     open(64, 36);
     program_names[PROGRAM_SPHEREGRID_LIGHTS] = build(flat_scene);  // drawn for t < 13.7
     // Two frames: the second starts with blending left on by the first overlay.
+    const FramePlan plan = plan_frame(5.f);
     for (int frame = 0; frame < 2; ++frame) {
-        frame_passes(5.f);
+        frame_passes(plan, render_targets);
         // The flat scene writes alpha .25; a blended scene pass would mix in the last frame.
-        const float scene_time = scene_time_offset(5.f) + 5.f;
-        EXPECT_NEAR(scene().at(3, 3, 0), std::min(1.f, scene_time), 1.f / 255);
+        EXPECT_NEAR(scene().at(3, 3, 0), std::min(1.f, plan.scene_time), 1.f / 255);
         EXPECT_TRUE(glIsEnabled(GL_BLEND));
     }
     // The overlay blends its colour at alpha iFade over the composite.
-    const float fade = fade_level(5.f);
+    const float fade = plan.fade;
     const Image under = read_framebuffer(0, w(), h());
     gl.glUseProgram(0);
     composite_pass();
@@ -292,4 +303,29 @@ TEST_F(Passes, FrameLoopCreatesAndAllocatesNothing) {
         gl.glGenFramebuffers(1, &framebuffer);
         EXPECT_EQ(framebuffer, render_targets.glow_framebuffer + 1) << width;
     }
+}
+
+TEST_F(Passes, TheHookFollowsEachPassInOrder) {
+    open(64, 36);
+    program_names[PROGRAM_SPHEREGRID_LIGHTS] = build(flat_scene);
+    struct Seen {
+        std::vector<Pass> passes;
+        std::vector<float> scene_red;  // the scene target's red when each pass is done
+    } seen;
+    const PassHook hook = {[](Pass pass, void* context) {
+                               Seen& s = *static_cast<Seen*>(context);
+                               s.passes.push_back(pass);
+                               // The overlay draws into the framebuffer the composite left bound.
+                               GLint bound = 0;
+                               glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+                               s.scene_red.push_back(
+                                   read_framebuffer(render_targets.scene_framebuffer, 64, 36).at(3, 3, 0));
+                               gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+                           },
+                           &seen};
+    scene_pass(build(flat_scene), 0.f);  // a black scene before the frame
+    // Demo time 1: scene time 76.43, which the flat scene clamps to white.
+    frame_passes(plan_frame(1.f), render_targets, hook);
+    ASSERT_EQ(seen.passes, (std::vector<Pass>{Pass::scene, Pass::blur, Pass::composite, Pass::overlay}));
+    for (float red : seen.scene_red) EXPECT_EQ(red, 1.f);
 }

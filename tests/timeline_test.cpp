@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "direction/timeline.h"
 
@@ -87,9 +88,40 @@ TEST(Timeline, FadeLevel) {
 }
 
 TEST(Timeline, EveryCutFallsUnderANearlyBlackFade) {
-    const float cuts[] = {13.714286f, 27.42857f, 54.857f, 82.2875f, 109.714f, 123.4286f,
-                          130.28f, 137.14f, 144.f, 150.85f, 164.571f, 178.28f, 178.2857f};
-    for (float t : cuts) EXPECT_GE(fade_level(t), 0.994f) << t;
+    // Every bound of the schedule and of the offsets, read from the tables: a cut added
+    // without its fade pulse fails here. Both sides of each bound are looked at.
+    std::vector<float> cuts;
+    for (const SceneStretch& s : scene_stretches)
+        if (s.until < TIMELINE_NEVER) cuts.push_back(s.until);
+    for (const OffsetStretch& s : offset_stretches)
+        for (float bound : {s.from, s.to})
+            if (std::isfinite(bound)) cuts.push_back(bound);
+    ASSERT_EQ(cuts.size(), 8u + 14u);
+    for (float t : cuts) {
+        EXPECT_GE(fade_level(t), 0.994f) << t;
+        EXPECT_GE(fade_level(below(t)), 0.994f) << t;
+        EXPECT_GE(fade_level(above(t)), 0.994f) << t;
+    }
+}
+
+TEST(Timeline, PlanIsTheThreeReadings) {
+    for (float t : {0.42f, 27.42857f, 109.714f, 140.f, 178.282f, 196.f}) {
+        const FramePlan plan = plan_frame(t);
+        EXPECT_EQ(plan.t, t);
+        EXPECT_EQ(plan.scene, scene_index_for_time(t)) << t;
+        EXPECT_EQ(plan.scene_time, scene_time_offset(t) + t) << t;
+        EXPECT_EQ(plan.fade, fade_level(t)) << t;
+    }
+}
+
+TEST(Timeline, FirstShownStretchOfEachScene) {
+    // The middle of the first stretch within the show's times, as bench draws each scene.
+    EXPECT_FLOAT_EQ(scene_first_shown(SCENE_SPHEREGRID_LIGHTS, 0.42f, 196.f), 0.42f + (13.714286f - 0.42f) / 2);
+    EXPECT_FLOAT_EQ(scene_first_shown(SCENE_MANDELBOX_LIGHTS, 0.42f, 196.f), 13.714286f + (27.42857f - 13.714286f) / 2);
+    EXPECT_FLOAT_EQ(scene_first_shown(SCENE_SPHERICAL_SLICING_INTERLEAVE, 0.42f, 196.f), 54.857f + (82.2875f - 54.857f) / 2);
+    // The last stretch runs on without end: it is cut at the show's end.
+    EXPECT_FLOAT_EQ(scene_first_shown(SCENE_SPHERICAL_SLICING_INTERLEAVE, 90.f, 196.f), 178.2857f + (196.f - 178.2857f) / 2);
+    EXPECT_LT(scene_first_shown(SCENE_MANDELBOX_FLY, 0.42f, 20.f), 0.f);
 }
 
 TEST(Timeline, PulseShape) {

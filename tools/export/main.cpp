@@ -14,9 +14,11 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "audio/clock.h"
 #include "audio/soundtrack.h"
 #include "audio/voice.h"
 #include "direction/configured_size.h"
+#include "direction/passes.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "gl/gl_entry_points.h"
@@ -66,7 +68,7 @@ void save_png(const std::string& path, const std::vector<unsigned char>& pixels,
 void command_frame(const ExportRequest& request) {
     StartupTimes times;
     start_renderer(request.width, request.height, &times);
-    still_passes(request.time, request.scene, request.scene_time);
+    frame_passes(still_plan(request.time, request.scene, request.scene_time), render_targets);
     int w = 0, h = 0;
     const std::vector<unsigned char> pixels = read_target(request.target, 3, &w, &h);
     save_png(request.output, pixels, w, h, 3);
@@ -98,7 +100,7 @@ void command_frames(const ExportRequest& request) {
     start_renderer(request.width, request.height, &times);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < total; ++i) {
-        frame_passes(frames_time(request.from, request.fps, i));
+        frame_passes(plan_frame(frames_time(request.from, request.fps, i)), render_targets);
         int w = 0, h = 0;
         const std::vector<unsigned char> pixels = read_target(Target::final_frame, 3, &w, &h);
         char name[32];
@@ -137,7 +139,7 @@ void command_video(const ExportRequest& request) {
     if (!video_open(request.output, clip, &file, &error)) fail(EXIT_FAILED, error);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < clip.frames; ++i) {
-        frame_passes(frames_time(request.from, request.fps, first_frame + i));
+        frame_passes(plan_frame(frames_time(request.from, request.fps, first_frame + i)), render_targets);
         int w = 0, h = 0;
         const std::vector<unsigned char> pixels = read_target(Target::final_frame, 3, &w, &h);
         if (!video_add_frame(&file, pixels.data(), &error)) fail(EXIT_FAILED, error);
@@ -155,8 +157,8 @@ void command_join(const ExportRequest& request) {
 }
 
 void print_timeline_row(float t) {
-    print("%.9g %s %.9g %.9g\n", t, scene_names[scene_index_for_time(t)], scene_time_offset(t) + t,
-          fade_level(t));
+    const FramePlan plan = plan_frame(t);
+    print("%.9g %s %.9g %.9g\n", t, scene_names[plan.scene], plan.scene_time, plan.fade);
 }
 
 // The longest line `timeline` reads: a time never needs more, and input without line
@@ -208,25 +210,25 @@ void command_atlas(const ExportRequest& request) {
     save_png(request.output, copy, 1024, 1024, 4);
 }
 
+// Each pass's wall time, the GL finished after it: taken by the pass sequence's hook.
+struct PassTimes {
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    double ms[PASS_COUNT] = {};
+
+    static void after(Pass pass, void* context) {
+        PassTimes& times = *static_cast<PassTimes*>(context);
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        times.ms[static_cast<int>(pass)] = std::chrono::duration<double, std::milli>(now - times.last).count();
+        times.last = now;
+    }
+    PassHook hook() { return {after, this}; }
+    double total() const { return ms[0] + ms[1] + ms[2] + ms[3]; }
+};
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// The middle of the first stretch of demo time in which the timeline shows a scene, read at
-// each millisecond of the show; negative if the timeline never shows it.
-float bench_time(Scene scene) {
-    float from = -1.f, to = -1.f;
-    for (int ms = 420; ms <= 196000; ++ms) {
-        const float t = static_cast<float>(ms) * 0.001f;
-        if (scene_index_for_time(t) == scene) {
-            if (from < 0.f) from = t;
-            to = t;
-        } else if (from >= 0.f) {
-            break;
-        }
-    }
-    return from < 0.f ? -1.f : from + (to - from) / 2.f;
 }
 
 void command_bench(const ExportRequest& request) {
@@ -247,32 +249,31 @@ void command_bench(const ExportRequest& request) {
           "program build %.2f ms, targets %.2f ms\n",
           times.window_ms, audio_ms, times.entry_points_ms, times.programs_ms, times.targets_ms);
 
-    auto timed = [](auto&& pass) {
-        const auto begin = std::chrono::steady_clock::now();
-        pass();
-        glFinish();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    };
     print("%-30s %12s %10s %10s %10s %10s %10s\n", "scene", "first frame", "scene", "blur", "composite",
           "overlay", "frame");
     for (int s = 0; s < SCENE_COUNT; ++s) {
-        const GLuint program = scene_program(static_cast<Scene>(s));
-        const float t = bench_time(static_cast<Scene>(s));
+        // The middle of the first stretch of the show in which the timeline shows the scene.
+        const float t = scene_first_shown(static_cast<Scene>(s), demo_time_from_frames(0), DEMO_END_TIME);
         if (t < 0.f) {
             print("%-30s not shown by the timeline\n", scene_names[s]);
             continue;
         }
-        const float scene_time = scene_time_offset(t) + t;
-        const double first = timed([&] { frame_passes(t); });
-        std::vector<double> pass_ms[4], frame_ms;
+        const FramePlan plan = plan_frame(t);
+        glFinish();
+        PassTimes first;
+        frame_passes(plan, render_targets, first.hook());
+        std::vector<double> pass_ms[PASS_COUNT], frame_ms;
         for (long i = 0; i < frames; ++i) {
-            pass_ms[0].push_back(timed([&] { scene_pass(program, scene_time); }));
-            pass_ms[1].push_back(timed(blur_pass));
-            pass_ms[2].push_back(timed(composite_pass));
-            pass_ms[3].push_back(timed([&] { overlay_pass(t); }));
-            frame_ms.push_back(pass_ms[0].back() + pass_ms[1].back() + pass_ms[2].back() + pass_ms[3].back());
+            PassTimes times;
+            frame_passes(plan, render_targets, times.hook());
+            double frame = 0;
+            for (int p = 0; p < PASS_COUNT; ++p) {
+                pass_ms[p].push_back(times.ms[p]);
+                frame += times.ms[p];
+            }
+            frame_ms.push_back(frame);
         }
-        print("%-30s %9.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms\n", scene_names[s], first,
+        print("%-30s %9.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms\n", scene_names[s], first.total(),
               median(pass_ms[0]), median(pass_ms[1]), median(pass_ms[2]), median(pass_ms[3]),
               median(frame_ms));
     }

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "direction/passes.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
-#include "direction/configured_size.h"
 #include "gl/gl_entry_points.h"
 #include "gl/programs.h"
 #include "shaders/glsl_assembly.h"
@@ -50,17 +50,12 @@ GLuint build_program(const std::string& path, std::string* error) {
     return program;
 }
 
-// The other checkout's blur as a single pass: the scene colour in on unit 0, the glow
-// target out, its quarter size as the resolution.
-void their_blur_pass(GLuint program) {
-    gl.glUseProgram(program);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, render_targets.glow_framebuffer);
-    gl.glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, render_targets.scene_colour);
-    gl.glUniform3f(0, static_cast<float>(configured_size.width / 4),
-                   static_cast<float>(configured_size.height / 4), 0.f);
-    glRects(-1, -1, 1, 1);
+// A scene pass or a blur pass of the frame sequence, drawn with the given program; the
+// blur reads the scene target as it is.
+void scene_pass(GLuint program, Scene scene, float scene_time) {
+    draw_pass(Pass::scene, FramePlan{0.f, scene, scene_time, 0.f}, render_targets, program);
 }
+void blur_pass(GLuint program) { draw_pass(Pass::blur, FramePlan{}, render_targets, program); }
 
 struct Tally {
     std::vector<double> ratios;
@@ -117,18 +112,20 @@ std::vector<ShaderAbRow> shader_ab_run(const ShaderAbRequest& request, std::stri
     Tally glow;
     for (int s = 0; s < SCENE_COUNT; ++s) {
         if (request.scene >= 0 && s != request.scene) continue;
-        const GLuint ours = scene_program(static_cast<Scene>(s));
+        const Scene scene = static_cast<Scene>(s);
+        const GLuint ours = scene_program(scene);
         const GLuint theirs = their_scene[s];
+        const GLuint our_blur = program_names[PROGRAM_BLUR];
         // The driver compiles its own variants of a program at its first draws: untimed.
         for (int warm = 0; warm < 2; ++warm) {
-            if (theirs != 0) scene_pass(theirs, times.front());
-            cpu_time_of([&] { their_blur_pass(their_blur); });
-            scene_pass(ours, times.front());
-            cpu_time_of(blur_pass);
+            if (theirs != 0) scene_pass(theirs, scene, times.front());
+            cpu_time_of([&] { blur_pass(their_blur); });
+            scene_pass(ours, scene, times.front());
+            cpu_time_of([&] { blur_pass(our_blur); });
         }
         Tally tally;
         for (const float t : times) {
-            if (theirs == 0) scene_pass(ours, t);  // the blurs' input only
+            if (theirs == 0) scene_pass(ours, scene, t);  // the blurs' input only
             for (int k = 0; k < request.repeat; ++k) {
                 // Whose draw goes first alternates, so neither always runs on a warmer cache.
                 const bool theirs_first = k % 2 == 0;
@@ -137,25 +134,25 @@ std::vector<ShaderAbRow> shader_ab_run(const ShaderAbRequest& request, std::stri
                     std::vector<unsigned char> their_pixels, our_pixels;
                     for (int turn = 0; turn < 2; ++turn) {
                         if ((turn == 0) == theirs_first) {
-                            their_time = cpu_time_of([&] { scene_pass(theirs, t); });
+                            their_time = cpu_time_of([&] { scene_pass(theirs, scene, t); });
                             their_pixels = pixels_of(Target::scene);
                         } else {
-                            our_time = cpu_time_of([&] { scene_pass(ours, t); });
+                            our_time = cpu_time_of([&] { scene_pass(ours, scene, t); });
                             our_pixels = pixels_of(Target::scene);
                         }
                     }
                     tally.add(their_time, our_time, their_pixels, our_pixels);
                     // Both blurs go over our scene picture, in the target unless theirs came last.
-                    if (!theirs_first) scene_pass(ours, t);
+                    if (!theirs_first) scene_pass(ours, scene, t);
                 }
                 double their_blur_time = 0, our_blur_time = 0;
                 std::vector<unsigned char> their_glow, our_glow;
                 for (int turn = 0; turn < 2; ++turn) {
                     if ((turn == 0) == theirs_first) {
-                        their_blur_time = cpu_time_of([&] { their_blur_pass(their_blur); });
+                        their_blur_time = cpu_time_of([&] { blur_pass(their_blur); });
                         their_glow = pixels_of(Target::glow);
                     } else {
-                        our_blur_time = cpu_time_of(blur_pass);
+                        our_blur_time = cpu_time_of([&] { blur_pass(our_blur); });
                         our_glow = pixels_of(Target::glow);
                     }
                 }

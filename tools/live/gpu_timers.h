@@ -2,7 +2,9 @@
 // later, once the GPU has answered, so the view never waits for them.
 #pragma once
 
-constexpr int TIMED_PASSES = 4;  // scene, blur, composite, overlay
+#include "direction/passes.h"
+
+constexpr int TIMED_PASSES = PASS_COUNT;  // scene, blur, composite, overlay
 
 // Makes the queries; false when the context has no timer queries.
 bool gpu_timers_init();

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "direction/timeline.h"
 #include "tools/live/live_time.h"
 
 struct LiveView {
     int64_t position = 0;  // the sound's position this frame, in sample frames
     float t = 0.f;         // the demo time this frame: the position's, as the show forms it
+    FramePlan plan{};      // what the timeline shows at t
     Loop loop;
     bool panel_shown = true;
     double fps = 0;

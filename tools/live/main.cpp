@@ -11,6 +11,7 @@
 
 #include "audio/clock.h"
 #include "direction/configured_size.h"
+#include "direction/passes.h"
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "gl/gl_dialect.h"
@@ -85,18 +86,13 @@ void present_scaled(const FrameTarget& target, int window_width, int window_heig
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-// The show's four passes at the configured size, each timed.
-void draw_passes(float t) {
-    glViewport(0, 0, configured_size.width, configured_size.height);
+void end_pass_timer(Pass pass, void*) { gpu_timers_pass_end(static_cast<int>(pass)); }
+
+// The show's passes for the plan, into the frame target at its own size, each timed.
+void draw_passes(const FramePlan& plan) {
+    glViewport(0, 0, render_targets.width, render_targets.height);
     gpu_timers_frame_start();
-    scene_pass(scene_program(scene_index_for_time(t)), scene_time_offset(t) + t);
-    gpu_timers_pass_end(0);
-    blur_pass();
-    gpu_timers_pass_end(1);
-    composite_pass();
-    gpu_timers_pass_end(2);
-    overlay_pass(t);
-    gpu_timers_pass_end(3);
+    frame_passes(plan, render_targets, {end_pass_timer, nullptr});
     gpu_timers_frame_end();
 }
 
@@ -271,7 +267,7 @@ int main(int argc, char** argv) {
     if (!targets_init()) return fail(EXIT_FRAMEBUFFER, "the scene target cannot be completed at this size");
     FrameTarget frame;
     if (!frame_target_init(&frame)) return fail(EXIT_FRAMEBUFFER, "the frame target cannot be completed at this size");
-    frame_framebuffer = frame.framebuffer;
+    render_targets.frame_framebuffer = frame.framebuffer;
     gpu_timers_init();
 
     live_programs.folder = options.shaders;
@@ -312,10 +308,11 @@ int main(int argc, char** argv) {
         if (const int64_t wrapped = loop_wrap(live_view.loop, live_view.position); wrapped != live_view.position)
             seek(wrapped, "loop");
         live_view.t = demo_time_from_frames(static_cast<uint64_t>(live_view.position));
+        live_view.plan = plan_frame(live_view.t);
 
         // A held picture is drawn once; the window is filled from it after that.
         if (rebuilt || keys.still || live_view.t != drawn_t) {
-            draw_passes(live_view.t);
+            draw_passes(live_view.plan);
             drawn_t = live_view.t;
         }
         if (keys.still) write_still();

@@ -25,18 +25,15 @@ struct Stretch {
 
 std::vector<Stretch> stretches;
 
-// The timeline read at every millisecond of demo time, which is as finely as the show's
-// clock can ask it.
+// The schedule's stretches in the sound's frames, read from its table; a stretch that
+// starts after the soundtrack ends is left out.
 void find_stretches() {
-    const int64_t last_ms = static_cast<int64_t>(SOUNDTRACK_FRAMES) * 1000 / SOUNDTRACK_RATE;
-    for (int64_t ms = 0; ms <= last_ms; ++ms) {
-        const int64_t frames = ms * SOUNDTRACK_RATE / 1000;
-        const Scene scene = scene_index_for_time(demo_time_from_frames(static_cast<uint64_t>(frames)));
-        if (stretches.empty() || stretches.back().scene != scene)
-            stretches.push_back({frames, frames, scene});
-        stretches.back().to = frames;
+    for (size_t k = 0; k < std::size(scene_stretches); ++k) {
+        const int64_t from = position_for_demo_time(scene_stretch_start(k));
+        if (from >= static_cast<int64_t>(SOUNDTRACK_FRAMES)) break;
+        if (!stretches.empty()) stretches.back().to = from;
+        stretches.push_back({from, static_cast<int64_t>(SOUNDTRACK_FRAMES), scene_stretches[k].scene});
     }
-    stretches.back().to = static_cast<int64_t>(SOUNDTRACK_FRAMES);
 }
 
 // The strip's colours, taken in turn by the scenes in the order of their list.
@@ -79,11 +76,11 @@ void panel_window() {
     strip();
     const float t = live_view.t;
     const BarBeat bb = bar_beat(live_view.position);
-    const Scene scene = scene_index_for_time(t);
+    const FramePlan& plan = live_view.plan;
     ImGui::Text("time %.3f  bar %lld beat %d%s", t, static_cast<long long>(bb.bar), bb.beat,
                 live_voice_paused() ? "  paused" : "");
-    ImGui::Text("scene %s at %.3f", scene_names[scene], scene_time_offset(t) + t);
-    ImGui::Text("fade %.3f  sound frame %lld", fade_level(t), static_cast<long long>(live_view.position));
+    ImGui::Text("scene %s at %.3f", scene_names[plan.scene], plan.scene_time);
+    ImGui::Text("fade %.3f  sound frame %lld", plan.fade, static_cast<long long>(live_view.position));
     if (live_view.loop.on)
         ImGui::Text("loop %.3f to %.3f", demo_time_from_frames(static_cast<uint64_t>(live_view.loop.in)),
                     demo_time_from_frames(static_cast<uint64_t>(live_view.loop.out)));

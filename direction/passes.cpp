@@ -1,0 +1,148 @@
+#include "direction/passes.h"
+
+#include "gl/gl_dialect.h"
+#include "gl/gl_entry_points.h"
+#include "gl/programs.h"
+
+namespace {
+
+// Uniform locations of the blur program.
+constexpr GLint BLUR_PASS_LOCATION = 3;
+enum BlurPass { BLUR_DIRECT = 0, BLUR_TO_GRID = 1, BLUR_FROM_ROW_SUMS = 2, BLUR_TO_ROW_SUMS = 3 };
+
+// The rectangle covering the viewport; the fragment program of the pass shades it.
+void full_screen_rectangle() { gl_draw_rectangle(); }
+
+void set_resolution(GLsizei width, GLsizei height) {
+    gl.glUniform3f(0, static_cast<float>(width), static_cast<float>(height), 0.f);
+}
+
+// Leaves units first to first + count - 1 without a texture, unit 0 active.
+void unbind_textures(int first, int count) {
+    for (int unit = first + count - 1; unit >= first; --unit) {
+        gl.glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
+// Each pass binds the textures it reads and the framebuffer it draws into, and a pass that
+// reads a texture which some framebuffer renders into unbinds it after its last draw. No
+// draw then renders into a texture that its program could sample: WebGL refuses such a
+// draw as a feedback loop, and desktop GL leaves its result undefined.
+void scene_pass(GLuint program, const FramePlan& plan, const RenderTargets& r) {
+    gl.glUseProgram(program);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, r.scene_framebuffer);
+    set_resolution(r.width, r.height);
+    gl.glUniform1f(1, plan.scene_time);
+    glDisable(GL_BLEND);
+    full_screen_rectangle();
+}
+
+void blur_pass(GLuint program, const RenderTargets& r) {
+    gl.glUseProgram(program);
+    gl.glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.scene_colour);
+    set_resolution(r.glow_width, r.glow_height);
+    if (r.tap_grid_framebuffer != 0) {
+        // The grid and the row sums have sizes of their own: each gets its viewport for
+        // its draw.
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, r.tap_grid_framebuffer);
+        glViewport(0, 0, r.tap_grid_width, r.tap_grid_height);
+        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_TO_GRID);
+        full_screen_rectangle();
+
+        gl.glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, r.tap_grid_colour);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, r.row_sums_framebuffer);
+        glViewport(0, 0, r.glow_width, r.tap_grid_height);
+        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_TO_ROW_SUMS);
+        full_screen_rectangle();
+
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        for (int i = 0; i < ROW_SUMS_TEXTURES; ++i) {
+            gl.glActiveTexture(GL_TEXTURE2 + i);
+            glBindTexture(GL_TEXTURE_2D, r.row_sums_colour[i]);
+        }
+        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_FROM_ROW_SUMS);
+    } else {
+        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_DIRECT);
+    }
+    // The viewport stays at the full size; only the glow target's own area is drawn.
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, r.glow_framebuffer);
+    full_screen_rectangle();
+    // The grid and the row sums are drawn into again by the next frame's blur.
+    if (r.tap_grid_framebuffer != 0) unbind_textures(1, 1 + ROW_SUMS_TEXTURES);
+}
+
+void composite_pass(GLuint program, const RenderTargets& r) {
+    gl.glUseProgram(program);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, r.frame_framebuffer);
+    gl.glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.scene_colour);
+    gl.glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, r.glow_colour);
+    set_resolution(r.width, r.height);
+    glDisable(GL_BLEND);
+    full_screen_rectangle();
+    // The scene and the glow are drawn into by the next frame's first two passes.
+    unbind_textures(0, 2);
+}
+
+void overlay_pass(GLuint program, const FramePlan& plan, const RenderTargets& r) {
+    // Blended over the frame, which stays bound from the composite pass. The writer takes
+    // the demo time itself: its text runs on the demo clock while the scenes jump.
+    gl.glUseProgram(program);
+    gl.glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.atlas_a);
+    gl.glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, r.atlas_b);
+    set_resolution(r.width, r.height);
+    gl.glUniform1f(1, plan.t);
+    gl.glUniform1f(2, plan.fade);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    full_screen_rectangle();
+}
+
+constexpr Pass sequence[PASS_COUNT] = {Pass::scene, Pass::blur, Pass::composite, Pass::overlay};
+
+}  // namespace
+
+GLuint scene_program(Scene scene) { return program_names[scene_program_index(scene)]; }
+
+GLuint pass_program(Pass pass, const FramePlan& plan) {
+    switch (pass) {
+    case Pass::scene: return scene_program(plan.scene);
+    case Pass::blur: return program_names[PROGRAM_BLUR];
+    case Pass::composite: return program_names[PROGRAM_BLOOM_COPYBUFFER];
+    case Pass::overlay: return program_names[PROGRAM_WRITER];
+    }
+    return 0;
+}
+
+void draw_pass(Pass pass, const FramePlan& plan, const RenderTargets& targets, GLuint program) {
+    switch (pass) {
+    case Pass::scene: scene_pass(program, plan, targets); break;
+    case Pass::blur: blur_pass(program, targets); break;
+    case Pass::composite: composite_pass(program, targets); break;
+    case Pass::overlay: overlay_pass(program, plan, targets); break;
+    }
+}
+
+void frame_passes(const FramePlan& plan, const RenderTargets& targets, PassHook hook) {
+    for (const Pass pass : sequence) {
+        draw_pass(pass, plan, targets, pass_program(pass, plan));
+        if (hook.after != nullptr) hook.after(pass, hook.context);
+    }
+}
+
+FramePlan still_plan(float t, int scene, float scene_time) {
+    FramePlan plan = plan_frame(t);
+    if (scene >= 0) {
+        plan.scene = static_cast<Scene>(scene);
+        plan.scene_time = scene_time;
+    }
+    return plan;
+}
