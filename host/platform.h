@@ -25,8 +25,34 @@ enum class MessageIcon { none, warning };
 // shown the text goes to stderr; on Linux it always goes to stderr as well.
 void platform_message(void* owner, const char* text, const char* caption, MessageIcon icon);
 
-// Handles every pending window message. Returns true when a quit request was among them.
+// Keys that a tool acts on, named apart from any platform's key codes.
+enum class Key { other, escape, space, left, right, page_up, page_down, home, l, i, o, tab, f1, s, f12 };
+
+struct KeyPress {
+    Key key = Key::other;
+    bool shift = false, ctrl = false;
+};
+
+// What a tool in the show's window hears of its events beside a quit request (the show sets
+// none): every native event first (an SDL_Event over SDL2, an MSG on Win32), which it may
+// take by returning true; then each key pressed that it did not take.
+struct PlatformEvents {
+    bool (*native)(const void* event) = nullptr;
+    void (*key)(KeyPress press) = nullptr;
+};
+
+extern PlatformEvents platform_events;
+
+// Handles every pending window message, handing them to platform_events on the way.
+// Returns true when a quit request was among them (Escape, closing the window, a quit
+// signal).
 bool platform_drain_messages();
+
+// The window's title.
+void platform_set_title(const char* title);
+
+// The size in pixels of the window's drawing surface.
+void platform_drawable_size(int* width, int* height);
 
 // Presents the finished back buffer of demo_window.
 void platform_present();

@@ -284,10 +284,40 @@ void window_close(DemoWindow* w) {
     if (w->full_screen) SDL_ShowCursor(SDL_ENABLE);
 }
 
+PlatformEvents platform_events;
+
+namespace {
+
+Key key_of(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_ESCAPE: return Key::escape;
+    case SDLK_SPACE: return Key::space;
+    case SDLK_LEFT: return Key::left;
+    case SDLK_RIGHT: return Key::right;
+    case SDLK_PAGEUP: return Key::page_up;
+    case SDLK_PAGEDOWN: return Key::page_down;
+    case SDLK_HOME: return Key::home;
+    case SDLK_l: return Key::l;
+    case SDLK_i: return Key::i;
+    case SDLK_o: return Key::o;
+    case SDLK_TAB: return Key::tab;
+    case SDLK_F1: return Key::f1;
+    case SDLK_s: return Key::s;
+    case SDLK_F12: return Key::f12;
+    default: return Key::other;
+    }
+}
+
+}  // namespace
+
 bool platform_drain_messages() {
     bool quit = quit_signal != 0 || x_window_gone;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (platform_events.native != nullptr && platform_events.native(&event)) continue;
+        if (event.type == SDL_KEYDOWN && platform_events.key != nullptr)
+            platform_events.key({key_of(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0,
+                                 (event.key.keysym.mod & KMOD_CTRL) != 0});
         switch (event.type) {
         case SDL_QUIT:
             quit = true;
@@ -328,5 +358,11 @@ bool platform_drain_messages() {
 }
 
 void platform_present() { SDL_GL_SwapWindow(sdl_window(&demo_window)); }
+
+void platform_set_title(const char* title) { SDL_SetWindowTitle(sdl_window(&demo_window), title); }
+
+void platform_drawable_size(int* width, int* height) {
+    SDL_GL_GetDrawableSize(sdl_window(&demo_window), width, height);
+}
 
 void* platform_gl_lookup(const char* name) { return SDL_GL_GetProcAddress(name); }

@@ -112,7 +112,17 @@ void platform_message(void*, const char* text, const char* caption, MessageIcon)
     page_message(caption, text);
 }
 
+// The page handles its own events; only Escape reaches the show.
+PlatformEvents platform_events;
+
 bool platform_drain_messages() { return web_window.escape_pressed; }
+
+void platform_set_title(const char* title) { emscripten_set_window_title(title); }
+
+void platform_drawable_size(int* width, int* height) {
+    *width = configured_size.width;
+    *height = configured_size.height;
+}
 
 // The browser presents the canvas when the animation-frame callback returns.
 void platform_present() {}

@@ -163,11 +163,41 @@ void window_close(DemoWindow* w) {
     }
 }
 
+PlatformEvents platform_events;
+
+namespace {
+
+Key key_of(WPARAM code) {
+    switch (code) {
+    case VK_ESCAPE: return Key::escape;
+    case VK_SPACE: return Key::space;
+    case VK_LEFT: return Key::left;
+    case VK_RIGHT: return Key::right;
+    case VK_PRIOR: return Key::page_up;
+    case VK_NEXT: return Key::page_down;
+    case VK_HOME: return Key::home;
+    case 'L': return Key::l;
+    case 'I': return Key::i;
+    case 'O': return Key::o;
+    case VK_TAB: return Key::tab;
+    case VK_F1: return Key::f1;
+    case 'S': return Key::s;
+    case VK_F12: return Key::f12;
+    default: return Key::other;
+    }
+}
+
+}  // namespace
+
 bool platform_drain_messages() {
     bool quit = false;
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) quit = true;
+        if (platform_events.native != nullptr && platform_events.native(&message)) continue;
+        if (message.message == WM_KEYDOWN && platform_events.key != nullptr)
+            platform_events.key({key_of(message.wParam), (GetKeyState(VK_SHIFT) & 0x8000) != 0,
+                                 (GetKeyState(VK_CONTROL) & 0x8000) != 0});
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
@@ -175,6 +205,15 @@ bool platform_drain_messages() {
 }
 
 void platform_present() { SwapBuffers(device_context_of(&demo_window)); }
+
+void platform_set_title(const char* title) { SetWindowTextA(window_of(&demo_window), title); }
+
+void platform_drawable_size(int* width, int* height) {
+    RECT client = {};
+    GetClientRect(window_of(&demo_window), &client);
+    *width = client.right - client.left;
+    *height = client.bottom - client.top;
+}
 
 void* platform_gl_lookup(const char* name) {
     return reinterpret_cast<void*>(wglGetProcAddress(name));

@@ -14,6 +14,7 @@
 #include "audio/soundtrack.h"
 #include "shaders/glsl_assembly.h"
 #include "tools/live/compile_log.h"
+#include "tools/live/live_keys.h"
 #include "tools/live/live_options.h"
 #include "tools/live/live_time.h"
 #include "tools/live/shader_watch.h"
@@ -110,6 +111,43 @@ TEST(LiveTime, SectionLoopHoldsTheSectionOfThePosition) {
     EXPECT_EQ(loop_wrap(loop, loop.in - 10), loop.in - 10);  // before it: plays into it
     EXPECT_EQ(loop_wrap(Loop{}, loop.out), loop.out);
     EXPECT_EQ(loop_wrap(Loop{true, 500, 500}, 600), 600);    // an empty loop holds nothing
+}
+
+TEST(LiveKeys, EachKeyAsksForItsAction) {
+    struct Case {
+        KeyPress press;
+        LiveAction action;
+        int64_t step;
+        int steps;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{Key::left}, LiveAction::jog, BEAT_FRAMES, -1, "beat back"},
+        {{Key::right, true, false}, LiveAction::jog, BAR_FRAMES, 1, "bar on"},
+        {{Key::left, false, true}, LiveAction::jog, SECTION_FRAMES, -1, "section back"},
+        {{Key::right, true, true}, LiveAction::jog, SECTION_FRAMES, 1, "section on"},  // Ctrl wins
+        {{Key::page_up, true, false}, LiveAction::jog, SECTION_FRAMES, -1, "section back"},
+        {{Key::page_down}, LiveAction::jog, SECTION_FRAMES, 1, "section on"},
+        {{Key::space, true, true}, LiveAction::play_pause, 0, 0, nullptr},
+        {{Key::home}, LiveAction::home, 0, 0, nullptr},
+        {{Key::l}, LiveAction::loop_section, 0, 0, nullptr},
+        {{Key::i}, LiveAction::loop_in, 0, 0, nullptr},
+        {{Key::o, true, false}, LiveAction::loop_out, 0, 0, nullptr},
+        {{Key::tab}, LiveAction::toggle_panel, 0, 0, nullptr},
+        {{Key::f1}, LiveAction::toggle_panel, 0, 0, nullptr},
+        {{Key::s}, LiveAction::still, 0, 0, nullptr},
+        {{Key::f12}, LiveAction::still, 0, 0, nullptr},
+        {{Key::other}, LiveAction::none, 0, 0, nullptr},
+        {{Key::escape}, LiveAction::none, 0, 0, nullptr},  // the platform's quit, not the view's
+    };
+    for (const Case& c : cases) {
+        const LiveKeyAction a = live_key_action(c.press);
+        SCOPED_TRACE(static_cast<int>(c.press.key));
+        EXPECT_EQ(a.action, c.action);
+        EXPECT_EQ(a.step, c.step);
+        EXPECT_EQ(a.steps, c.steps);
+        EXPECT_STREQ(a.name, c.name);
+    }
 }
 
 TEST(LiveOptions, ReadsSizeAndFolderAndRefusesTheRest) {
