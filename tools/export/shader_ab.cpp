@@ -7,7 +7,9 @@
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "direction/configured_size.h"
+#include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
+#include "gl/program_build.h"
 #include "gl/programs.h"
 #include "shaders/glsl_assembly.h"
 #include "tools/export/headless.h"
@@ -37,17 +39,13 @@ GLuint build_program(const std::string& path, std::string* error) {
         *error = assembly.error;
         return 0;
     }
-    const char* text = assembly.text.c_str();
-    const GLuint program = gl.glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &text);
-    GLint linked = GL_FALSE;
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[1024] = "";
-        gl.glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        *error = path + " does not build: " + std::string(log).substr(0, std::string(log).find('\n'));
+    const ProgramBuild built = program_build(assembly.text.c_str());
+    if (!built.linked) {
+        const std::string log = built.log.substr(0, PROGRAM_LOG_SHOWN);
+        *error = path + " does not build: " + log.substr(0, log.find('\n'));
         return 0;
     }
-    return program;
+    return built.program;
 }
 
 // The other checkout's blur as a single pass: the scene colour in on unit 0, the glow
@@ -59,7 +57,7 @@ void their_blur_pass(GLuint program) {
     glBindTexture(GL_TEXTURE_2D, render_targets.scene_colour);
     gl.glUniform3f(0, static_cast<float>(configured_size.width / 4),
                    static_cast<float>(configured_size.height / 4), 0.f);
-    glRects(-1, -1, 1, 1);
+    gl_draw_rectangle();
 }
 
 struct Tally {
