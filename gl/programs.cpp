@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
-#include "gl/gl_dialect.h"
-#include "gl/gl_entry_points.h"
+#include "gl/program_build.h"
 
 // Both enums follow the one list of scenes, row for row.
 #define SCENE_PROGRAM_CHECK(upper, name) \
@@ -59,16 +59,13 @@ GLuint program_names[PROGRAM_COUNT];
 
 bool programs_build(const char* const sources[PROGRAM_COUNT], ProgramBuildFailure* failure) {
     for (ProgramIndex index : program_build_order) {
-        const GLuint program = gl_fragment_program(sources[index]);
-        GLint linked = GL_FALSE;
-        gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked) {
+        ProgramBuild built = program_build(sources[index]);
+        if (!built.linked) {
             failure->program = index;
-            failure->log[0] = '\0';
-            gl.glGetProgramInfoLog(program, sizeof failure->log, nullptr, failure->log);
+            failure->log = std::move(built.log);
             return false;
         }
-        program_names[index] = program;
+        program_names[index] = built.program;
     }
     return true;
 }

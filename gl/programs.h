@@ -2,6 +2,9 @@
 // their source texts, build order, captions and names.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "gl/gl.h"
 #include "gl/scenes.h"
 
@@ -37,10 +40,14 @@ extern const char* const program_captions[PROGRAM_COUNT];
 extern GLuint program_names[PROGRAM_COUNT];
 
 struct ProgramBuildFailure {
-    ProgramIndex program;
-    char log[1024];
+    ProgramIndex program;  // index into the source table
+    std::string log;       // its whole log
 };
 
+// The most of a failed program's log that a failure message shows: what the show's
+// message box has always taken.
+constexpr size_t PROGRAM_LOG_SHOWN = 1023;
+
 // Builds every program in build order, stopping at the first whose link status is false;
-// its caption and its log (at most 1023 characters) land in failure.
+// its index and its log land in failure.
 bool programs_build(const char* const sources[PROGRAM_COUNT], ProgramBuildFailure* failure);

@@ -9,6 +9,7 @@
 #include "direction/targets.h"
 #include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
+#include "gl/gl_start.h"
 #include "gl/programs.h"
 #include "host/command_line.h"
 #include "host/exit_codes.h"
@@ -18,30 +19,38 @@ ShowProgress show_progress;
 
 namespace {
 
-// The entry points, and the context's version and profile. Reports its own failure and
-// returns its exit code, or 0.
-int load_entry_points() {
-    const int missing = gl_entry_points_load(platform_gl_lookup);
-    if (missing >= 0) {
-        const std::string text = std::string("OpenGL function missing: ") + gl_entry_names[missing];
-        platform_message(nullptr, text.c_str(), "error", MessageIcon::warning);
-        return EXIT_GL_ENTRY;
+// Said on the console once the context is known good, before the programs build (long,
+// in software): the show may stutter at this size.
+bool warn_of_software_renderer() {
+    if (const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        gl_renderer_is_software(renderer)) {
+        const ConfiguredSize smaller = smaller_size_to_try(configured_size);
+        if (smaller.width > 0)
+            std::fprintf(stderr,
+                         "vantorel: OpenGL draws in software here (%s); the show may stutter at "
+                         "this size, try a smaller one such as: vantorel %dx%d\n",
+                         renderer, static_cast<int>(smaller.width), static_cast<int>(smaller.height));
+        else
+            std::fprintf(stderr, "vantorel: OpenGL draws in software here (%s); the show may stutter\n",
+                         renderer);
+        std::fflush(stderr);
     }
-    if (!gl_context_suitable()) {
-        platform_message(nullptr, GL_CONTEXT_REQUIREMENT, "error", MessageIcon::warning);
-        return EXIT_GL_ENTRY;
-    }
-    return EXIT_OK;
+    return true;
 }
 
-int build_programs() {
-    ProgramBuildFailure failure;
-    if (!programs_build(shader_sources, &failure)) {
-        platform_message(demo_window.window, failure.log, program_captions[failure.program],
+// Shows a failed GL start-up in a message box and gives its exit code.
+int report_gl_start(const GlStartFailure& failure) {
+    if (failure.step == GlStartStep::programs) {
+        const std::string log = failure.program.log.substr(0, PROGRAM_LOG_SHOWN);
+        platform_message(demo_window.window, log.c_str(), program_captions[failure.program.program],
                          MessageIcon::none);
         return EXIT_PROGRAM;
     }
-    return EXIT_OK;
+    const std::string text = failure.step == GlStartStep::entry_points
+                                 ? std::string("OpenGL function missing: ") + failure.missing_entry_point
+                                 : std::string(GL_CONTEXT_REQUIREMENT);
+    platform_message(nullptr, text.c_str(), "error", MessageIcon::warning);
+    return EXIT_GL_ENTRY;
 }
 
 }  // namespace
@@ -60,21 +69,9 @@ void show_begin(const char* command_line) {
 }
 
 int show_start_gl() {
-    if (const int failed = load_entry_points(); failed != EXIT_OK) return failed;
-    if (const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        gl_renderer_is_software(renderer)) {
-        const ConfiguredSize smaller = smaller_size_to_try(configured_size);
-        if (smaller.width > 0)
-            std::fprintf(stderr,
-                         "vantorel: OpenGL draws in software here (%s); the show may stutter at "
-                         "this size, try a smaller one such as: vantorel %dx%d\n",
-                         renderer, static_cast<int>(smaller.width), static_cast<int>(smaller.height));
-        else
-            std::fprintf(stderr, "vantorel: OpenGL draws in software here (%s); the show may stutter\n",
-                         renderer);
-        std::fflush(stderr);
-    }
-    if (const int failed = build_programs(); failed != EXIT_OK) return failed;
+    if (GlStartFailure failure; !gl_start(platform_gl_lookup, shader_sources, &failure, nullptr,
+                                          warn_of_software_renderer))
+        return report_gl_start(failure);
     if (!targets_init()) {
         window_close(&demo_window);
         platform_message(nullptr, "GL Framebuffer", "error", MessageIcon::warning);

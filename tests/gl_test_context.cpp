@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "direction/configured_size.h"
 #include "gl/gl_entry_points.h"
+#include "gl/program_build.h"
 #include "host/demo_window.h"
 #include "host/platform.h"
 
@@ -45,13 +47,9 @@ bool open_test_gl_context(int width, int height, std::string* error) {
 }
 
 GLuint build_test_program(const char* source, std::string* log) {
-    const GLuint program = gl.glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &source);
-    GLint linked = GL_FALSE;
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked) return program;
-    char text[4096] = {};
-    gl.glGetProgramInfoLog(program, sizeof text, nullptr, text);
-    *log = text;
+    ProgramBuild built = program_build(source);
+    if (built.linked) return built.program;
+    *log = std::move(built.log);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gl/gl_entry_points.h"
+#include "gl/gl_start.h"
 #include "host/command_line.h"
 
 TEST(CommandLine, SmallerSizeToTryOnASoftwareRenderer) {
@@ -109,6 +110,21 @@ TEST(GlEntryPoints, StopsAtTheFirstMissingName) {
     // Nothing after the missing name is looked up.
     EXPECT_EQ(lookups.count("glCheckFramebufferStatus"), 0u);
     EXPECT_EQ(gl.glCheckFramebufferStatus, nullptr);
+}
+
+TEST(GlStart, AMissingEntryPointStopsItByName) {
+    lookups.clear();
+    gl = GlEntryPoints{};
+    missing_name = "glBindRenderbuffer";
+    static bool before_programs_ran;
+    before_programs_ran = false;
+    const char* const sources[PROGRAM_COUNT] = {};  // never reached
+    GlStartFailure failure;
+    failure.step = GlStartStep::programs;
+    EXPECT_FALSE(gl_start(fake_lookup, sources, &failure, nullptr, [] { return before_programs_ran = true; }));
+    EXPECT_EQ(failure.step, GlStartStep::entry_points);
+    EXPECT_STREQ(failure.missing_entry_point, "glBindRenderbuffer");
+    EXPECT_FALSE(before_programs_ran);
 }
 
 TEST(GlRenderer, SoftwareRasterisersAreKnownByName) {

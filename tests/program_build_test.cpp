@@ -5,7 +5,9 @@
 #include <iterator>
 #include <string>
 
+#include "gl/gl_start.h"
 #include "gl/programs.h"
+#include "host/platform.h"
 #include "tests/gl_test_context.h"
 
 namespace {
@@ -61,10 +63,69 @@ TEST_F(ProgramBuild, BlurIsBuiltBeforeBloomCopybuffer) {
     EXPECT_NE(program_names[PROGRAM_SPHERICAL_SLICING_INTERLEAVE], 0u);
 }
 
-TEST_F(ProgramBuild, LongLogIsCutTo1023Characters) {
+TEST_F(ProgramBuild, LongLogComesWhole) {
+    // The messages cut it to what they show; the build keeps all of it, the last error too.
     const std::string text = long_failure();
     sources[PROGRAM_MANDELBOX_FLY] = text.c_str();
     ASSERT_FALSE(programs_build(sources, &failure));
     EXPECT_STREQ(program_captions[failure.program], "Error mandelbox fly shader");
-    EXPECT_EQ(std::strlen(failure.log), 1023u);
+    EXPECT_GT(failure.log.size(), PROGRAM_LOG_SHOWN);
+    EXPECT_NE(failure.log.find("undeclared_name_199"), std::string::npos) << failure.log;
+    EXPECT_EQ(failure.log.find('\0'), std::string::npos);
+}
+
+namespace {
+
+int before_programs_calls;
+bool before_programs_answer;
+bool before_programs() {
+    ++before_programs_calls;
+    return before_programs_answer;
+}
+
+}  // namespace
+
+// The start-up's failure record names the step that failed and what the caller words.
+TEST_F(ProgramBuild, StartUpRecordsTheFailingStep) {
+    constexpr GLuint unwritten = 0xDEAD;
+    const struct {
+        const char* name;
+        ProgramIndex broken;  // PROGRAM_COUNT: none
+        bool before_answer;
+        GlStartStep step;  // of the failure; unread when it starts
+    } cases[] = {
+        {"all build", PROGRAM_COUNT, true, GlStartStep::programs},
+        {"a scene fails", PROGRAM_SPHEREGRID_LIGHTS, true, GlStartStep::programs},
+        {"the caller stops it", PROGRAM_WRITER, false, GlStartStep::before_programs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& s : sources) s = valid;
+        if (c.broken != PROGRAM_COUNT) sources[c.broken] = broken;
+        std::fill(std::begin(program_names), std::end(program_names), unwritten);
+        before_programs_calls = 0;
+        before_programs_answer = c.before_answer;
+        GlStartFailure start_failure;
+        GlStartTimes times{-1, -1};
+        const bool started =
+            gl_start(platform_gl_lookup, sources, &start_failure, &times, before_programs);
+        EXPECT_EQ(before_programs_calls, 1);
+        EXPECT_GE(times.entry_points_ms, 0);
+        if (c.broken == PROGRAM_COUNT) {
+            EXPECT_TRUE(started);
+            EXPECT_GE(times.programs_ms, 0);
+            for (int i = 0; i < PROGRAM_COUNT; ++i) EXPECT_NE(program_names[i], unwritten) << i;
+            continue;
+        }
+        ASSERT_FALSE(started);
+        EXPECT_EQ(start_failure.step, c.step);
+        if (c.step == GlStartStep::programs) {
+            EXPECT_EQ(start_failure.program.program, c.broken);
+            EXPECT_NE(start_failure.program.log.find("nonsense"), std::string::npos)
+                << start_failure.program.log;
+        } else {
+            // Stopped before any program was built.
+            for (int i = 0; i < PROGRAM_COUNT; ++i) EXPECT_EQ(program_names[i], unwritten) << i;
+        }
+    }
 }

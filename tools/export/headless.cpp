@@ -8,8 +8,7 @@
 
 #include "direction/configured_size.h"
 #include "direction/targets.h"
-#include "gl/gl_dialect.h"
-#include "gl/gl_entry_points.h"
+#include "gl/gl_start.h"
 #include "gl/programs.h"
 #include "host/demo_window.h"
 #include "host/platform.h"
@@ -35,25 +34,23 @@ bool headless_start(int width, int height, StartupTimes* times, std::string* err
     }
     times->window_ms = ms_since(start);
 
-    start = std::chrono::steady_clock::now();
-    if (const int missing = gl_entry_points_load(platform_gl_lookup); missing >= 0) {
-        *error = std::string("OpenGL function missing: ") + gl_entry_names[missing];
+    GlStartTimes gl_times;
+    GlStartFailure failure;
+    const bool started = gl_start(platform_gl_lookup, shader_sources, &failure, &gl_times);
+    times->entry_points_ms = gl_times.entry_points_ms;
+    times->programs_ms = gl_times.programs_ms;
+    if (!started) {
+        if (failure.step == GlStartStep::entry_points) {
+            *error = std::string("OpenGL function missing: ") + failure.missing_entry_point;
+        } else if (failure.step == GlStartStep::programs) {
+            const std::string log = failure.program.log.substr(0, PROGRAM_LOG_SHOWN);
+            *error = std::string("the ") + program_captions[failure.program.program] +
+                     " program did not build: " + log.substr(0, log.find('\n'));
+        } else {
+            *error = "no OpenGL 4.4 compatibility context";  // the exporter's wording of it
+        }
         return false;
     }
-    if (!gl_context_suitable()) {
-        *error = "no OpenGL 4.4 compatibility context";
-        return false;
-    }
-    times->entry_points_ms = ms_since(start);
-
-    start = std::chrono::steady_clock::now();
-    if (ProgramBuildFailure failure; !programs_build(shader_sources, &failure)) {
-        const std::string log = failure.log;
-        *error = std::string("the ") + program_captions[failure.program] +
-                 " program did not build: " + log.substr(0, log.find('\n'));
-        return false;
-    }
-    times->programs_ms = ms_since(start);
 
     start = std::chrono::steady_clock::now();
     if (!targets_init()) {

@@ -8,6 +8,7 @@
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "gl/gl_entry_points.h"
+#include "gl/program_build.h"
 #include "gl/programs.h"
 #include "shaders/glsl_assembly.h"
 #include "tools/export/headless.h"
@@ -37,17 +38,13 @@ GLuint build_program(const std::string& path, std::string* error) {
         *error = assembly.error;
         return 0;
     }
-    const char* text = assembly.text.c_str();
-    const GLuint program = gl.glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &text);
-    GLint linked = GL_FALSE;
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[1024] = "";
-        gl.glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        *error = path + " does not build: " + std::string(log).substr(0, std::string(log).find('\n'));
+    const ProgramBuild built = program_build(assembly.text.c_str());
+    if (!built.linked) {
+        const std::string log = built.log.substr(0, PROGRAM_LOG_SHOWN);
+        *error = path + " does not build: " + log.substr(0, log.find('\n'));
         return 0;
     }
-    return program;
+    return built.program;
 }
 
 // A scene pass or a blur pass of the frame sequence, drawn with the given program; the

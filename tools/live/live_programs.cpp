@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "gl/gl_dialect.h"
-#include "gl/gl_entry_points.h"
+#include "gl/program_build.h"
 #include "tools/live/compile_log.h"
 #include "tools/live/live_gl.h"
 
@@ -21,22 +20,15 @@ bool live_program_build(ProgramIndex index) {
         live.error = live.assembly.error;
         return false;
     }
-    const GLuint program = gl_fragment_program(live.assembly.text.c_str());
-    GLint linked = GL_FALSE;
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        GLint length = 0;
-        gl.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
-        gl.glGetProgramInfoLog(program, length, nullptr, log.data());
-        log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
-        live.error = map_compile_log(log, live.assembly);
+    const ProgramBuild built = program_build(live.assembly.text.c_str());
+    if (!built.linked) {
+        live.error = map_compile_log(built.log, live.assembly);
         if (live.error.empty()) live.error = "the program did not link (no log)";
-        gl_delete_program(program);
+        gl_delete_program(built.program);
         return false;
     }
     if (program_names[index] != 0) gl_delete_program(program_names[index]);
-    program_names[index] = program;
+    program_names[index] = built.program;
     live.error.clear();
     return true;
 }

@@ -16,6 +16,7 @@
 #include "direction/timeline.h"
 #include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
+#include "gl/gl_start.h"
 #include "gl/programs.h"
 #include "host/demo_window.h"
 #include "host/exit_codes.h"
@@ -255,15 +256,25 @@ int main(int argc, char** argv) {
     SDL_Window* window = static_cast<SDL_Window*>(demo_window.window);
     SDL_SetWindowTitle(window, "vantorel-live");
 
-    if (const int missing = gl_entry_points_load(platform_gl_lookup); missing >= 0)
-        return fail(EXIT_GL_ENTRY, std::string("OpenGL function missing: ") + gl_entry_names[missing]);
-    if (!gl_context_suitable()) return fail(EXIT_GL_ENTRY, GL_CONTEXT_REQUIREMENT);
-    if (const char* missing = live_gl_load(platform_gl_lookup))
-        return fail(EXIT_GL_ENTRY, std::string("OpenGL function missing: ") + missing);
-
-    // The programs built into the tool first: what draws until the folder's own build.
-    if (ProgramBuildFailure failure; !programs_build(shader_sources, &failure))
-        return fail(EXIT_PROGRAM, std::string(program_captions[failure.program]) + ": " + failure.log);
+    // The tool's own entry points load once the context is known good; the programs built
+    // into the tool come next: what draws until the folder's own build.
+    static const char* live_missing = nullptr;
+    const auto load_live_gl = [] {
+        live_missing = live_gl_load(platform_gl_lookup);
+        return live_missing == nullptr;
+    };
+    if (GlStartFailure failure; !gl_start(platform_gl_lookup, shader_sources, &failure, nullptr, load_live_gl)) {
+        switch (failure.step) {
+        case GlStartStep::entry_points:
+            return fail(EXIT_GL_ENTRY, std::string("OpenGL function missing: ") + failure.missing_entry_point);
+        case GlStartStep::context: return fail(EXIT_GL_ENTRY, GL_CONTEXT_REQUIREMENT);
+        case GlStartStep::before_programs:
+            return fail(EXIT_GL_ENTRY, std::string("OpenGL function missing: ") + live_missing);
+        case GlStartStep::programs:
+            return fail(EXIT_PROGRAM, std::string(program_captions[failure.program.program]) + ": " +
+                                          failure.program.log.substr(0, PROGRAM_LOG_SHOWN));
+        }
+    }
     if (!targets_init()) return fail(EXIT_FRAMEBUFFER, "the scene target cannot be completed at this size");
     FrameTarget frame;
     if (!frame_target_init(&frame)) return fail(EXIT_FRAMEBUFFER, "the frame target cannot be completed at this size");
