@@ -28,7 +28,7 @@ void platform_message(void* owner, const char* text, const char* caption, Messag
 // Keys that a tool acts on, named apart from any platform's key codes.
 enum class Key { other, escape, space, left, right, page_up, page_down, home, l, i, o, tab, f1, s, f12 };
 
-struct KeyPress {
+struct PressedKey {
     Key key = Key::other;
     bool shift = false, ctrl = false;
 };
@@ -38,7 +38,7 @@ struct KeyPress {
 // take by returning true; then each key pressed that it did not take.
 struct PlatformEvents {
     bool (*native)(const void* event) = nullptr;
-    void (*key)(KeyPress press) = nullptr;
+    void (*key)(PressedKey press) = nullptr;
 };
 
 extern PlatformEvents platform_events;

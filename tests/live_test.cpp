@@ -115,7 +115,7 @@ TEST(LiveTime, SectionLoopHoldsTheSectionOfThePosition) {
 
 TEST(LiveKeys, EachKeyAsksForItsAction) {
     struct Case {
-        KeyPress press;
+        PressedKey press;
         LiveAction action;
         int64_t step;
         int steps;

@@ -36,7 +36,7 @@ constexpr LiveKey live_keys[] = {
     {Key::f12, Mods::any, {LiveAction::still}},
 };
 
-bool mods_match(Mods mods, KeyPress press) {
+bool mods_match(Mods mods, PressedKey press) {
     switch (mods) {
     case Mods::any: return true;
     case Mods::ctrl: return press.ctrl;
@@ -47,7 +47,7 @@ bool mods_match(Mods mods, KeyPress press) {
 
 }  // namespace
 
-LiveKeyAction live_key_action(KeyPress press) {
+LiveKeyAction live_key_action(PressedKey press) {
     for (const LiveKey& row : live_keys)
         if (row.key == press.key && mods_match(row.mods, press)) return row.does;
     return {};

@@ -15,4 +15,4 @@ struct LiveKeyAction {
 };
 
 // The first row of the table that the key press matches.
-LiveKeyAction live_key_action(KeyPress press);
+LiveKeyAction live_key_action(PressedKey press);

@@ -1,12 +1,12 @@
 // vantorel-live: the show's passes in a resizable window, with shaders that reload from
 // the tree, time that can be paused, jogged and looped, and a panel.
 #include <SDL.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/clock.h"
@@ -24,6 +24,7 @@
 #include "tools/export/png_file.h"
 #include "tools/live/gpu_timers.h"
 #include "tools/live/live_gl.h"
+#include "tools/live/live_keys.h"
 #include "tools/live/live_options.h"
 #include "tools/live/live_programs.h"
 #include "tools/live/live_time.h"
@@ -35,9 +36,6 @@
 LiveView live_view;
 
 namespace {
-
-volatile sig_atomic_t quit_signal = 0;
-void on_quit_signal(int) { quit_signal = 1; }
 
 using Clock = std::chrono::steady_clock;
 
@@ -135,51 +133,39 @@ void write_still() {
     std::fflush(stdout);
 }
 
+// What the keys asked for this frame beyond changes of time.
 struct Keys {
-    bool quit = false;
     bool still = false;
 };
+Keys keys;
 
-void on_key(const SDL_Keysym& key, Keys* keys) {
-    const bool shift = (key.mod & KMOD_SHIFT) != 0;
-    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-    const int64_t step = ctrl ? SECTION_FRAMES : shift ? BAR_FRAMES : BEAT_FRAMES;
-    const char* step_name = ctrl ? "section" : shift ? "bar" : "beat";
-    char what[32];
-    switch (key.sym) {
-    case SDLK_ESCAPE: keys->quit = true; break;
-    case SDLK_SPACE:
+void on_key(PressedKey press) {
+    const LiveKeyAction key = live_key_action(press);
+    switch (key.action) {
+    case LiveAction::none: break;
+    case LiveAction::play_pause:
         live_voice_set_paused(!live_voice_paused());
         live_view.position = live_voice_position();
         report(live_voice_paused() ? "pause" : "play");
         break;
-    case SDLK_LEFT:
-    case SDLK_RIGHT:
-        std::snprintf(what, sizeof what, "%s %s", step_name, key.sym == SDLK_LEFT ? "back" : "on");
-        seek(jog(live_view.position, step, key.sym == SDLK_LEFT ? -1 : 1), what);
-        break;
-    case SDLK_PAGEUP: seek(jog(live_view.position, SECTION_FRAMES, -1), "section back"); break;
-    case SDLK_PAGEDOWN: seek(jog(live_view.position, SECTION_FRAMES, 1), "section on"); break;
-    case SDLK_HOME: seek(0, "home"); break;
-    case SDLK_l:
+    case LiveAction::jog: seek(jog(live_view.position, key.step, key.steps), key.name); break;
+    case LiveAction::home: seek(0, "home"); break;
+    case LiveAction::loop_section:
         live_view.loop = live_view.loop.on ? Loop{} : section_loop(live_view.position);
         report(live_view.loop.on ? "loop section" : "loop off");
         break;
-    case SDLK_i:
+    case LiveAction::loop_in:
         live_view.loop.in = live_view.position;
         live_view.loop.on = live_view.loop.in < live_view.loop.out;
         report("loop in");
         break;
-    case SDLK_o:
+    case LiveAction::loop_out:
         live_view.loop.out = live_view.position;
         live_view.loop.on = live_view.loop.in < live_view.loop.out;
         report("loop out");
         break;
-    case SDLK_TAB:
-    case SDLK_F1: live_view.panel_shown = !live_view.panel_shown; break;
-    case SDLK_s:
-    case SDLK_F12: keys->still = true; break;
-    default: break;
+    case LiveAction::toggle_panel: live_view.panel_shown = !live_view.panel_shown; break;
+    case LiveAction::still: keys.still = true; break;
     }
 }
 
@@ -240,11 +226,7 @@ int main(int argc, char** argv) {
     if (stat(options.shaders.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return fail(2, options.shaders + ": not a folder");
 
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action {};
-    action.sa_handler = on_quit_signal;
-    sigemptyset(&action.sa_mask);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+    platform_catch_quit_signals();
 
     configured_size = ConfiguredSize{options.width, options.height};
     demo_window.full_screen = 0;
@@ -253,8 +235,7 @@ int main(int argc, char** argv) {
         window_close(&demo_window);
         return fail(EXIT_WINDOW, "cannot open the window: " + reason);
     }
-    SDL_Window* window = static_cast<SDL_Window*>(demo_window.window);
-    SDL_SetWindowTitle(window, "vantorel-live");
+    platform_set_title("vantorel-live");
 
     // The tool's own entry points load once the context is known good; the programs built
     // into the tool come next: what draws until the folder's own build.
@@ -289,7 +270,8 @@ int main(int argc, char** argv) {
     }
     if (shader_watch_start()) shader_watch_add(live_program_folders());
 
-    if (!panel_init(window, demo_window.gl_context)) return fail(EXIT_WINDOW, "the panel cannot start");
+    if (!panel_init(demo_window)) return fail(EXIT_WINDOW, "the panel cannot start");
+    platform_events = {panel_event, on_key};
     live_voice_start();
     std::printf("vantorel-live: %dx%d, shaders from %s, sound on %s\n", options.width, options.height,
                 options.shaders.c_str(), live_voice_driver());
@@ -300,15 +282,8 @@ int main(int argc, char** argv) {
     int frames_counted = 0;
     Clock::time_point fps_start = Clock::now();
     for (;;) {
-        Keys keys;
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (panel_event(event)) continue;
-            if (event.type == SDL_QUIT) keys.quit = true;
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) keys.quit = true;
-            if (event.type == SDL_KEYDOWN) on_key(event.key.keysym, &keys);
-        }
-        if (keys.quit || quit_signal != 0) break;
+        keys = Keys{};
+        if (platform_drain_messages()) break;
         if (live_view.seek_to >= 0) {
             seek(live_view.seek_to, "seek");
             live_view.seek_to = -1;
@@ -329,10 +304,10 @@ int main(int argc, char** argv) {
         if (keys.still) write_still();
 
         int window_width = 0, window_height = 0;
-        SDL_GL_GetDrawableSize(window, &window_width, &window_height);
+        platform_drawable_size(&window_width, &window_height);
         present_scaled(frame, window_width, window_height);
         panel_draw(live_program_errors().c_str());
-        SDL_GL_SwapWindow(window);
+        platform_present();
         if (reload.waiting_to_present) {
             std::printf("reload presented %.3f s after the change\n", seconds_since(reload.first_event));
             std::fflush(stdout);
@@ -346,8 +321,9 @@ int main(int argc, char** argv) {
             fps_start = Clock::now();
         }
         // A paused, unchanged picture needs no more than about 60 redraws a second.
-        if (live_voice_paused() && !rebuilt) SDL_Delay(15);
+        if (live_voice_paused() && !rebuilt) std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
+    platform_events = {};
     live_voice_stop();
     panel_shutdown();
     window_close(&demo_window);

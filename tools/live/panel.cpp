@@ -1,5 +1,6 @@
 #include "tools/live/panel.h"
 
+#include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -109,16 +110,18 @@ void log_window(const char* errors) {
 
 }  // namespace
 
-bool panel_init(SDL_Window* window, void* gl_context) {
+bool panel_init(const DemoWindow& window) {
     find_stretches();
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no settings file left behind
     ImGui::StyleColorsDark();
-    return ImGui_ImplSDL2_InitForOpenGL(window, gl_context) && ImGui_ImplOpenGL3_Init("#version 130");
+    return ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.window), window.gl_context) &&
+           ImGui_ImplOpenGL3_Init("#version 130");
 }
 
-bool panel_event(const SDL_Event& event) {
+bool panel_event(const void* native) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(native);
     ImGui_ImplSDL2_ProcessEvent(&event);
     const bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
                        event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEWHEEL;

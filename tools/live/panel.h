@@ -4,12 +4,13 @@
 // is shown or not.
 #pragma once
 
-#include <SDL.h>
+#include "host/demo_window.h"
 
-bool panel_init(SDL_Window* window, void* gl_context);
+bool panel_init(const DemoWindow& window);
 
-// Hands an event to the panel; true when the panel takes it (a click on the panel).
-bool panel_event(const SDL_Event& event);
+// Hands a native event of the window (an SDL_Event) to the panel; true when the panel takes
+// it (a click on the panel).
+bool panel_event(const void* event);
 
 // Builds and draws the panel and the log into the window's framebuffer, which is bound.
 void panel_draw(const char* errors);
