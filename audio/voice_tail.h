@@ -34,8 +34,8 @@ struct VoiceOpened {
 struct VoiceBackend {
     VoiceOpened (*open)();
     VoiceReport (*read)();
-    void (*pause)(bool paused);  // null: the voice cannot pause or seek
-    void (*seek)(uint64_t frame);
+    void (*pause)(bool paused);  // null: the device plays on (the count still holds)
+    void (*seek)(uint64_t frame);  // null: the device plays on (the count still restarts)
     const char* (*driver)();
     void (*close)();                // may be null
     void (*say)(const char* line);  // the line without its newline; null: stderr
