@@ -4,18 +4,17 @@
 // PulseAudio, the server's own latency; between two callbacks the count goes on at the
 // soundtrack's rate from the last one, so successive video frames see the time move
 // smoothly instead of in whole device buffers, and the callbacks' jitter is smoothed
-// out (frames_played_smooth).
+// out (the voice tail).
 #include "audio/voice_sdl.h"
 
 #include <SDL.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "audio/clock.h"
 #include "audio/soundtrack.h"
-#include "audio/voice.h"
 
 namespace {
 
@@ -31,8 +30,6 @@ std::atomic<uint64_t> frames_handed{0};
 std::atomic<int64_t> handed_at_ns{0};  // 0: nothing handed since the last seek
 
 uint64_t unheard_frames = 0;  // handed over but not yet heard, at a callback
-uint64_t last_reported = 0;   // main thread only: the count returned last, and when
-int64_t last_read_ns = 0;
 
 // Frames that the audio driver holds between what SDL hands it and what is heard. SDL's
 // PulseAudio output asks the server for an overall latency (stream buffer and sink
@@ -74,9 +71,9 @@ Handed read_handed() {
     }
 }
 
-}  // namespace
-
-bool sdl_voice_open() {
+// Opens the default device for the soundtrack's format, paused, to hand over from frame 0.
+// False without one (SDL_GetError says why).
+bool open_device() {
     SDL_AudioSpec want{};
     want.freq = SOUNDTRACK_RATE;
     want.format = AUDIO_S16LSB;
@@ -88,60 +85,61 @@ bool sdl_voice_open() {
     device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device == 0) return false;
     unheard_frames = DEVICE_BUFFER_FRAMES + driver_latency_frames(SDL_GetCurrentAudioDriver(), DEVICE_BUFFER_FRAMES);
-    sdl_voice_seek(0);
     return true;
 }
 
-void sdl_voice_pause(bool paused) { SDL_PauseAudioDevice(device, paused ? 1 : 0); }
+// The device plays on, or stops handing over (the frames heard then stop within a buffer).
+void pause_device(bool paused) { SDL_PauseAudioDevice(device, paused ? 1 : 0); }
 
-void sdl_voice_seek(uint64_t frame) {
+// The next buffer starts at this frame; nothing is counted as handed since.
+void seek_device(uint64_t frame) {
     SDL_LockAudioDevice(device);
     publish(frame, 0);
     SDL_UnlockAudioDevice(device);
-    last_reported = frame;
-    last_read_ns = steady_now_ns();
 }
 
-uint64_t sdl_voice_frames_heard() {
+std::string failure;  // the reason for the line, kept past SDL's next error
+
+VoiceOpened open_voice() {
+    if (!open_device()) {
+        failure = std::string("no audio device (") + SDL_GetError() + ")";
+        return {failure.c_str(), 0};
+    }
+    seek_device(0);
+    const int64_t from_ns = steady_now_ns();
+    pause_device(false);
+    return {nullptr, from_ns};
+}
+
+// The frames handed over, of which the device and its driver still hold `unheard_frames`,
+// and the time since the callback that handed them.
+VoiceReport read_voice() {
     const Handed handed = read_handed();
     const int64_t now = steady_now_ns();
-    const int64_t since = handed.at_ns != 0 ? now - handed.at_ns : 0;
-    const uint64_t estimate = frames_heard_estimate(handed.frames, unheard_frames, DEVICE_BUFFER_FRAMES, since);
-    const uint64_t most = frames_heard_estimate(handed.frames, unheard_frames, DEVICE_BUFFER_FRAMES, INT64_MAX);
-    last_reported = frames_played_smooth(last_reported, now - last_read_ns, estimate, most);
-    last_read_ns = now;
-    return last_reported;
+    VoiceReport report;
+    report.reported = handed.frames;
+    report.behind = unheard_frames;
+    report.step = DEVICE_BUFFER_FRAMES;
+    report.since_ns = handed.at_ns != 0 ? now - handed.at_ns : 0;
+    report.read_ns = now;
+    return report;
 }
 
-const char* sdl_voice_driver() {
+const char* driver_name() {
     const char* name = device != 0 ? SDL_GetCurrentAudioDriver() : nullptr;
     return name != nullptr ? name : "none";
 }
 
-void sdl_voice_close() {
+void close_device() {
     if (device != 0) SDL_CloseAudioDevice(device);
     device = 0;
 }
 
-// The show's voice: the device from frame 0, or the fallback clock without one.
+const VoiceBackend backend = {open_voice, read_voice, pause_device, seek_device, driver_name, close_device,
+                              nullptr, "running silent on the system clock", UINT64_MAX};
 
-namespace {
-bool using_fallback = false;
-}
+}  // namespace
 
-void soundtrack_start() {
-    if (!sdl_voice_open()) {
-        std::fprintf(stderr, "vantorel: no audio device (%s); running silent on the system clock\n",
-                     SDL_GetError());
-        using_fallback = true;
-        fallback_clock_start();
-        return;
-    }
-    sdl_voice_pause(false);
-}
+const VoiceBackend& sdl_voice() { return backend; }
 
-uint64_t soundtrack_frames_played() {
-    return using_fallback ? fallback_clock_frames() : sdl_voice_frames_heard();
-}
-
-const char* soundtrack_driver() { return using_fallback ? "none" : sdl_voice_driver(); }
+const VoiceBackend& platform_voice() { return backend; }

@@ -7,8 +7,7 @@
 // frame `played`, moving or standing); the played position is the sound's frame at the
 // context's time being heard, so the demo time follows what is heard and stands while the
 // player waits. Between the context's updates it runs on at the sound's rate, at most one
-// update ahead, with the updates' jitter smoothed out (frames_heard_estimate,
-// frames_played_smooth).
+// update ahead, with the updates' jitter smoothed out (the voice tail).
 //
 // The context must start inside a user gesture (the Play click). A context that the
 // browser suspends or interrupts later (power saving, another app taking the device) is
@@ -25,7 +24,7 @@
 
 #include "audio/clock.h"
 #include "audio/soundtrack.h"
-#include "audio/voice.h"
+#include "audio/voice_tail.h"
 
 namespace {
 
@@ -178,52 +177,53 @@ EM_JS(double, web_voice_scripted, (), {
     return script.length > 1 ? script.shift() : script[0];
 });
 
-bool playing = false;
 bool scripted = false;
-uint64_t floor_frames = 0;  // the count reported before: it never goes back
-int64_t last_read_ns = 0;   // when it was reported
 
-void go_silent(const char* reason) {
-    char line[160];
-    std::snprintf(line, sizeof line, "vantorel: %s; running silent on the page's clock", reason);
-    std::fprintf(stderr, "%s\n", line);
-    web_voice_notice(line);
-    playing = false;
-    fallback_clock_start_from(floor_frames);
-}
-
-}  // namespace
-
-void soundtrack_start() {
-    floor_frames = 0;
-    last_read_ns = steady_now_ns();
+VoiceOpened open_voice() {
+    const int64_t from_ns = steady_now_ns();
     scripted = web_voice_script_given() != 0;
-    if (scripted) return;
-    playing = web_voice_start() != 0;
-    if (!playing) go_silent("no Web Audio");
+    if (!scripted && web_voice_start() == 0) return {"no Web Audio", 0};
+    return {nullptr, from_ns};
 }
 
-uint64_t soundtrack_frames_played() {
-    if (scripted) return static_cast<uint64_t>(std::max(0.0, web_voice_scripted()));
-    if (!playing) return fallback_clock_frames();
+VoiceReport read_voice() {
+    VoiceReport report;
+    if (scripted) {
+        report.state = VoiceState::scripted;
+        report.reported = static_cast<uint64_t>(std::max(0.0, web_voice_scripted()));
+        return report;
+    }
     double reading[3] = {0, 0, 0};
     const int state = web_voice_read(reading);
     if (state >= 2) {
         web_voice_close();
-        go_silent(state == 2 ? "the sound did not start" : "the sound was closed");
-        return fallback_clock_frames();
+        report.state = VoiceState::failed;
+        report.reason = state == 2 ? "the sound did not start" : "the sound was closed";
+        return report;
     }
-    if (state == 1) return floor_frames;
-    const auto heard = static_cast<uint64_t>(std::floor(std::max(0.0, reading[0])));
-    const auto step = static_cast<uint64_t>(std::llround(reading[1]));
-    const auto since_ns = static_cast<int64_t>(reading[2]);
-    const int64_t now = steady_now_ns();
-    const uint64_t estimate = frames_heard_estimate(heard, 0, step, since_ns);
-    const uint64_t most = frames_heard_estimate(heard, 0, step, INT64_MAX);
-    floor_frames = std::min(frames_played_smooth(floor_frames, now - last_read_ns, estimate, most),
-                            SOUNDTRACK_FRAMES);
-    last_read_ns = now;
-    return floor_frames;
+    if (state == 1) {
+        report.state = VoiceState::waiting;
+        return report;
+    }
+    report.reported = static_cast<uint64_t>(std::floor(std::max(0.0, reading[0])));
+    report.step = static_cast<uint64_t>(std::llround(reading[1]));
+    report.since_ns = static_cast<int64_t>(reading[2]);
+    report.read_ns = steady_now_ns();
+    return report;
 }
 
-const char* soundtrack_driver() { return scripted ? "script" : playing ? "webaudio" : "none"; }
+const char* driver_name() { return scripted ? "script" : "webaudio"; }
+
+// The console has the line, and the page shows it.
+void say_line(const char* line) {
+    std::fprintf(stderr, "%s\n", line);
+    web_voice_notice(line);
+}
+
+// The player can report a frame past the soundtrack's end; the count stops there.
+const VoiceBackend backend = {open_voice, read_voice, nullptr, nullptr, driver_name, nullptr,
+                              say_line, "running silent on the page's clock", SOUNDTRACK_FRAMES};
+
+}  // namespace
+
+const VoiceBackend& platform_voice() { return backend; }

@@ -2,7 +2,7 @@
 // buffer straight from the embedded PCM, played once; the voice's SamplesPlayed is the clock.
 // SamplesPlayed moves once per mixing pass (10 ms); the engine's pass callbacks say when
 // each pass ended, and between passes the count goes on at the soundtrack's rate from the
-// last one, never more than one pass ahead (frames_heard_estimate, frames_played_smooth).
+// last one, never more than one pass ahead (the voice tail).
 // The engine is made only when the system has a default sound output to play on. Without
 // one, when a step fails, or when the engine later reports a critical error (a headset
 // unplugged), the count comes from the fallback clock, carrying on from the last position
@@ -19,7 +19,7 @@
 
 #include "audio/clock.h"
 #include "audio/soundtrack.h"
-#include "audio/voice.h"
+#include "audio/voice_tail.h"
 #include "audio/voice_xaudio2.h"
 
 namespace {
@@ -44,12 +44,9 @@ const WAVEFORMATEX soundtrack_format = {WAVE_FORMAT_PCM, SOUNDTRACK_CHANNELS, SO
 IXAudio2* engine = nullptr;
 IXAudio2MasteringVoice* mastering_voice = nullptr;
 IXAudio2SourceVoice* source_voice = nullptr;
-bool using_fallback = false;
 
-// Main thread only: the count returned last and when; the last SamplesPlayed seen, when
-// its pass ended and how many passes had ended by then, and the frames of one pass.
-uint64_t last_reported = 0;
-int64_t last_read_ns = 0;
+// Main thread only: the last SamplesPlayed seen, when its pass ended and how many passes
+// had ended by then, and the frames of one pass.
 uint64_t samples_seen = 0;
 int64_t samples_seen_at_ns = 0;
 uint32_t samples_seen_passes = 0;
@@ -146,8 +143,9 @@ const char* find_sound_output() {
     return have_device ? nullptr : "no sound output device";
 }
 
-// The steps in order; the name of the first that fails, or null when the voice plays.
-const char* start_voice() {
+// The steps in order; the name of the first that fails, or null when the voice plays (its
+// count from *started_ns on).
+const char* start_voice(int64_t* started_ns) {
     if (const char* missing = find_sound_output()) return missing;
 
     HMODULE library = LoadLibraryExA("xaudio2_9.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -177,42 +175,31 @@ const char* start_voice() {
     buffer.AudioBytes = static_cast<UINT32>(SOUNDTRACK_BYTES);
     buffer.pAudioData = soundtrack_pcm;
     if (FAILED(source_voice->SubmitSourceBuffer(&buffer, nullptr))) return "buffer submission";
-    last_read_ns = steady_now_ns();
+    *started_ns = steady_now_ns();
     if (FAILED(source_voice->Start(0, XAUDIO2_COMMIT_NOW))) return "voice start";
     return nullptr;
 }
 
-}  // namespace
+char failure[160];  // the reason for the line
 
-void soundtrack_start() {
-    const char* failed = start_voice();
-    if (failed == nullptr) return;
-    char line[160];
-    std::snprintf(line, sizeof line, "vantorel: no XAudio2 voice (%s); running silent on the system clock\n",
-                  failed);
-    say(line);
-    using_fallback = true;
-    fallback_clock_start();
+VoiceOpened open_voice() {
+    VoiceOpened opened;
+    if (const char* failed = start_voice(&opened.from_ns)) {
+        std::snprintf(failure, sizeof failure, "no XAudio2 voice (%s)", failed);
+        opened.failed = failure;
+    }
+    return opened;
 }
 
-void voice_critical_error(HRESULT error) {
-    // S_OK stands for "no error" below, so an odd engine that reports it still counts.
-    critical_error.store(error != S_OK ? error : E_FAIL);
-}
-
-uint64_t soundtrack_frames_played() {
-    if (using_fallback) return fallback_clock_frames();
-    if (source_voice == nullptr) return 0;
+VoiceReport read_voice() {
+    VoiceReport report;
     if (const HRESULT error = critical_error.load(); error != S_OK) {
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "vantorel: the sound device failed (XAudio2 error 0x%08lX); the show goes on "
-                      "silent on the system clock\n",
+        std::snprintf(failure, sizeof failure, "the sound device failed (XAudio2 error 0x%08lX)",
                       static_cast<unsigned long>(error));
-        say(line);
-        using_fallback = true;
-        fallback_clock_start_from(last_reported);
-        return fallback_clock_frames();
+        report.state = VoiceState::failed;
+        report.reason = failure;
+        report.going_on = "the show goes on silent on the system clock";
+        return report;
     }
     const PassState pass = read_pass_state();
     const int64_t now = steady_now_ns();
@@ -225,14 +212,31 @@ uint64_t soundtrack_frames_played() {
         samples_seen_passes = pass.passes;
         samples_seen_at_ns = pass.ended_ns != 0 ? pass.ended_ns : now;
     }
+    report.reported = samples_seen;
+    report.step = pass_frames * passes_in_update.load(std::memory_order_relaxed);
     // Nothing played yet: the count waits for the first pass instead of running ahead.
-    const int64_t since = samples_seen != 0 ? now - samples_seen_at_ns : 0;
-    const uint64_t step = pass_frames * passes_in_update.load(std::memory_order_relaxed);
-    const uint64_t estimate = frames_heard_estimate(samples_seen, 0, step, since);
-    const uint64_t most = frames_heard_estimate(samples_seen, 0, step, INT64_MAX);
-    last_reported = frames_played_smooth(last_reported, now - last_read_ns, estimate, most);
-    last_read_ns = now;
-    return last_reported;
+    report.since_ns = samples_seen != 0 ? now - samples_seen_at_ns : 0;
+    report.read_ns = now;
+    return report;
 }
 
-const char* soundtrack_driver() { return using_fallback ? "none" : "xaudio2"; }
+const char* driver_name() { return "xaudio2"; }
+
+// The line reaches stderr with its newline, and the debugger.
+void say_line(const char* line) {
+    char with_newline[200];
+    std::snprintf(with_newline, sizeof with_newline, "%s\n", line);
+    say(with_newline);
+}
+
+const VoiceBackend backend = {open_voice, read_voice, nullptr, nullptr, driver_name, nullptr,
+                              say_line, "running silent on the system clock", UINT64_MAX};
+
+}  // namespace
+
+const VoiceBackend& platform_voice() { return backend; }
+
+void voice_critical_error(HRESULT error) {
+    // S_OK stands for "no error" below, so an odd engine that reports it still counts.
+    critical_error.store(error != S_OK ? error : E_FAIL);
+}
