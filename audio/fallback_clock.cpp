@@ -12,8 +12,6 @@ std::chrono::steady_clock::time_point fallback_start;
 uint64_t fallback_base = 0;
 }  // namespace
 
-void fallback_clock_start() { fallback_clock_start_from(0); }
-
 void fallback_clock_start_from(uint64_t frames) {
     fallback_base = frames;
     fallback_start = std::chrono::steady_clock::now();

@@ -43,9 +43,8 @@ extern const unsigned char* atlas_b_pixels;
 
 // Creates the atlas textures and the targets at the configured size, the frame drawn into
 // the window: the scene and the glow, and the blur's tap grid and row sums where they are
-// used. Returns false when the scene
-// or the glow target is incomplete; the caller reports it. (A tap grid or row sums that
-// cannot be completed leave the blur tapping directly.)
+// used. Returns false when the scene or the glow target is incomplete; the caller reports
+// it. (A tap grid or row sums that cannot be completed leave the blur tapping directly.)
 bool targets_init();
 
 // Which picture of the last passes a tool reads back: the frame, or one of the targets.

@@ -3,8 +3,8 @@
 // from them alone: no state, no GL.
 #pragma once
 
+#include <cstddef>
 #include <limits>
-#include <span>
 
 #include "gl/scenes.h"
 

@@ -223,7 +223,11 @@ struct PassTimes {
         times.last = now;
     }
     PassHook hook() { return {after, this}; }
-    double total() const { return ms[0] + ms[1] + ms[2] + ms[3]; }
+    double total() const {
+        double sum = 0;
+        for (const double pass_ms : ms) sum += pass_ms;
+        return sum;
+    }
 };
 
 double median(std::vector<double> values) {
@@ -266,12 +270,8 @@ void command_bench(const ExportRequest& request) {
         for (long i = 0; i < frames; ++i) {
             PassTimes times;
             frame_passes(plan, render_targets, times.hook());
-            double frame = 0;
-            for (int p = 0; p < PASS_COUNT; ++p) {
-                pass_ms[p].push_back(times.ms[p]);
-                frame += times.ms[p];
-            }
-            frame_ms.push_back(frame);
+            for (int p = 0; p < PASS_COUNT; ++p) pass_ms[p].push_back(times.ms[p]);
+            frame_ms.push_back(times.total());
         }
         print("%-30s %9.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms\n", scene_names[s], first.total(),
               median(pass_ms[0]), median(pass_ms[1]), median(pass_ms[2]), median(pass_ms[3]),
