@@ -29,13 +29,34 @@ void unbind_textures(int first, int count) {
 // reads a texture which some framebuffer renders into unbinds it after its last draw. No
 // draw then renders into a texture that its program could sample: WebGL refuses such a
 // draw as a feedback loop, and desktop GL leaves its result undefined.
+// The lamp map has a size of its own: it gets its viewport for its draw.
+void lamp_map_pass(GLuint program, const FramePlan& plan, const RenderTargets& r) {
+    gl.glUseProgram(program);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, r.lamp_map_framebuffer);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, 3 * r.lamp_map_face, 2 * r.lamp_map_face);
+    set_resolution(3 * r.lamp_map_face, 2 * r.lamp_map_face);
+    gl.glUniform1f(1, plan.scene_time);
+    glDisable(GL_BLEND);
+    full_screen_rectangle();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+// With the map light the scene reads the lamp map on unit 2, unbound again after the draw
+// (the next frame's lamp map pass draws into it).
 void scene_pass(GLuint program, const FramePlan& plan, const RenderTargets& r) {
     gl.glUseProgram(program);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, r.scene_framebuffer);
+    if (plan.light == Light::map) {
+        gl.glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, r.lamp_map);
+    }
     set_resolution(r.width, r.height);
     gl.glUniform1f(1, plan.scene_time);
     glDisable(GL_BLEND);
     full_screen_rectangle();
+    if (plan.light == Light::map) unbind_textures(2, 1);
 }
 
 void blur_pass(GLuint program, const RenderTargets& r) {
@@ -106,7 +127,7 @@ void overlay_pass(GLuint program, const FramePlan& plan, const RenderTargets& r)
     full_screen_rectangle();
 }
 
-constexpr Pass sequence[PASS_COUNT] = {Pass::scene, Pass::blur, Pass::composite, Pass::overlay};
+constexpr Pass sequence[PASS_COUNT] = {Pass::lamp_map, Pass::scene, Pass::blur, Pass::composite, Pass::overlay};
 
 }  // namespace
 
@@ -114,7 +135,9 @@ GLuint scene_program(Scene scene) { return program_names[scene_program_index(sce
 
 GLuint pass_program(Pass pass, const FramePlan& plan) {
     switch (pass) {
-    case Pass::scene: return scene_program(plan.scene);
+    case Pass::lamp_map: return program_names[lamp_map_program_index(plan.scene)];
+    case Pass::scene:
+        return plan.light == Light::map ? program_names[map_light_program_index(plan.scene)] : scene_program(plan.scene);
     case Pass::blur: return program_names[PROGRAM_BLUR];
     case Pass::composite: return program_names[PROGRAM_BLOOM_COPYBUFFER];
     case Pass::overlay: return program_names[PROGRAM_WRITER];
@@ -124,6 +147,7 @@ GLuint pass_program(Pass pass, const FramePlan& plan) {
 
 void draw_pass(Pass pass, const FramePlan& plan, const RenderTargets& targets, GLuint program) {
     switch (pass) {
+    case Pass::lamp_map: lamp_map_pass(program, plan, targets); break;
     case Pass::scene: scene_pass(program, plan, targets); break;
     case Pass::blur: blur_pass(program, targets); break;
     case Pass::composite: composite_pass(program, targets); break;
@@ -133,7 +157,9 @@ void draw_pass(Pass pass, const FramePlan& plan, const RenderTargets& targets, G
 
 void frame_passes(const FramePlan& plan, const RenderTargets& targets, PassHook hook) {
     for (const Pass pass : sequence) {
-        draw_pass(pass, plan, targets, pass_program(pass, plan));
+        // Under the exact light the lamp map pass draws nothing; its hook still follows, so
+        // that every frame has the same passes to time.
+        if (pass != Pass::lamp_map || plan.light == Light::map) draw_pass(pass, plan, targets, pass_program(pass, plan));
         if (hook.after != nullptr) hook.after(pass, hook.context);
     }
 }

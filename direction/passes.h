@@ -1,15 +1,16 @@
-// The passes of every frame, in one sequence: the scene into the scene target, the blur
-// into the glow target, the composite and the text overlay into the frame. The sequence
-// draws what a frame plan says into the targets it is given, at their own sizes; the
-// viewport stays as the caller left it (the window's, on a window).
+// The passes of every frame, in one sequence: with the map light, the lamp map first; the
+// scene into the scene target, the blur into the glow target, the composite and the text
+// overlay into the frame. The sequence draws what a frame plan says into the targets it is
+// given, at their own sizes; the viewport stays as the caller left it (the window's, on a
+// window).
 #pragma once
 
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "gl/gl.h"
 
-enum class Pass { scene, blur, composite, overlay };
-constexpr int PASS_COUNT = 4;
+enum class Pass { lamp_map, scene, blur, composite, overlay };
+constexpr int PASS_COUNT = 5;
 
 // Called after each pass has been drawn (for timers): which pass, and the caller's context.
 struct PassHook {
@@ -20,11 +21,12 @@ struct PassHook {
 // The program that draws a scene (a program name).
 GLuint scene_program(Scene scene);
 
-// The program a pass draws with for a plan: the plan's scene program, the blur, the bloom
-// composite or the writer.
+// The program a pass draws with for a plan: the plan's scene's lamp map program, its scene
+// program (with the plan's light), the blur, the bloom composite or the writer.
 GLuint pass_program(Pass pass, const FramePlan& plan);
 
-// The four passes of the plan, in order, each followed by the hook.
+// The passes of the plan, in order, each followed by the hook; the lamp map pass draws only
+// when the plan asks for the map light.
 void frame_passes(const FramePlan& plan, const RenderTargets& targets, PassHook hook = {});
 
 // One pass of the sequence drawn with another program (a tool comparing programs): as the

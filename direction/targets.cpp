@@ -119,6 +119,9 @@ bool targets_init() {
             r.tap_grid_framebuffer = 0;
     }
 
+    r.lamp_map = 0;  // names of an earlier context are not this one's
+    if (!lamp_map_init(LAMP_MAP_FACE)) return false;
+
     r.glow_framebuffer = new_framebuffer();
     r.glow_colour = new_colour_texture(r.glow_width, r.glow_height);
     gl_attach_colour(GL_COLOR_ATTACHMENT0, r.glow_colour);
@@ -127,6 +130,27 @@ bool targets_init() {
     // such a frame simply has no glow.
     const bool glow_empty = r.glow_width == 0 || r.glow_height == 0;
     return glow_empty || gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool lamp_map_init(GLsizei face) {
+    RenderTargets& r = render_targets;
+    // A second call keeps the framebuffer and gives it a new texture.
+    if (r.lamp_map != 0) {
+        glDeleteTextures(1, &r.lamp_map);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, r.lamp_map_framebuffer);
+    } else {
+        r.lamp_map_framebuffer = new_framebuffer();
+    }
+    r.lamp_map_face = face;
+    glGenTextures(1, &r.lamp_map);
+    glBindTexture(GL_TEXTURE_2D, r.lamp_map);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, 3 * face, 2 * face, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+    // Integer textures are read texel by texel (the scene weighs four itself).
+    set_filters(GL_NEAREST);
+    gl_attach_colour(GL_COLOR_ATTACHMENT0, r.lamp_map);
+    gl.glDrawBuffers(1, colour_attachment0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 std::vector<unsigned char> read_target(Target target, int channels, int* width, int* height) {

@@ -33,7 +33,16 @@ struct RenderTargets {
     // weight profiles: float textures drawn at once (made with the grid).
     GLuint row_sums_framebuffer;
     GLuint row_sums_colour[ROW_SUMS_TEXTURES];
+    // The lamp map: six faces of lamp_map_face x lamp_map_face texels, three a row, one
+    // unsigned integer each (a distance's float bits), drawn by the map light's first pass.
+    GLuint lamp_map_framebuffer;
+    GLuint lamp_map;
+    GLsizei lamp_map_face;
 };
+
+// The lamp map's face size unless a tool asks for another: see the README's performance
+// section for how it was chosen.
+constexpr GLsizei LAMP_MAP_FACE = 128;
 
 extern RenderTargets render_targets;
 
@@ -46,6 +55,10 @@ extern const unsigned char* atlas_b_pixels;
 // used. Returns false when the scene or the glow target is incomplete; the caller reports
 // it. (A tap grid or row sums that cannot be completed leave the blur tapping directly.)
 bool targets_init();
+
+// Makes the lamp map at a face size of face texels (replacing one made before). Returns
+// false if the driver cannot draw into it.
+bool lamp_map_init(GLsizei face);
 
 // Which picture of the last passes a tool reads back: the frame, or one of the targets.
 enum class Target { final_frame, scene, glow };

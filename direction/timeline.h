@@ -63,13 +63,20 @@ inline constexpr FadePulse fade_pulses[] = {
     {178.28f, 1.f, .5f},
 };
 
+// How the scene pass draws the lamp's light in the air: exact, a shadow ray marched from
+// every gather sample (the design's light), or map, the shadows read from a lamp map
+// marched once a frame from the lamp's side (cheaper, and a little different).
+enum class Light { exact, map };
+
 // What one frame shows at demo time t: the writer's time t itself, the scene and its scene
-// time, and the fade level.
+// time, and the fade level. The timeline always plans the exact light; a caller may ask
+// for the map light.
 struct FramePlan {
     float t;
     Scene scene;
     float scene_time;
     float fade;
+    Light light = Light::exact;
 };
 
 FramePlan plan_frame(float t);

@@ -1,5 +1,6 @@
-// The shader programs (the writer, one for each scene, the bloom composite and the blur):
-// their source texts, build order, captions and names.
+// The shader programs (the writer, one for each scene, the bloom composite, the blur, and
+// for each scene its map-light form and its lamp map pass): their source texts, build
+// order, captions and names.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,12 @@ enum ProgramIndex {
 #undef SCENE_PROGRAM
     PROGRAM_BLOOM_COPYBUFFER,
     PROGRAM_BLUR,
+#define SCENE_PROGRAM(upper, name) PROGRAM_##upper##_MAP_LIGHT,
+    VANTOREL_SCENES(SCENE_PROGRAM)
+#undef SCENE_PROGRAM
+#define SCENE_PROGRAM(upper, name) PROGRAM_##upper##_LAMP_MAP,
+    VANTOREL_SCENES(SCENE_PROGRAM)
+#undef SCENE_PROGRAM
     PROGRAM_COUNT
 };
 
@@ -24,13 +31,25 @@ constexpr ProgramIndex scene_program_index(Scene scene) {
     return static_cast<ProgramIndex>(PROGRAM_WRITER + 1 + scene);
 }
 
+// The program that draws a scene with the map light (the gather's shadows read from the
+// lamp map).
+constexpr ProgramIndex map_light_program_index(Scene scene) {
+    return static_cast<ProgramIndex>(PROGRAM_BLUR + 1 + scene);
+}
+
+// The program that draws a scene's lamp map.
+constexpr ProgramIndex lamp_map_program_index(Scene scene) {
+    return static_cast<ProgramIndex>(PROGRAM_BLUR + 1 + SCENE_COUNT + scene);
+}
+
 // Complete, null-terminated fragment shader texts.
 extern const char* const shader_sources[PROGRAM_COUNT];
 
 // Each program's top file, relative to the shaders folder, that its text is assembled from.
 extern const char* const shader_files[PROGRAM_COUNT];
 
-// Order in which the programs are built (blur before bloom copybuffer).
+// Order in which the programs are built (blur before bloom copybuffer; the map light's
+// programs last).
 extern const ProgramIndex program_build_order[PROGRAM_COUNT];
 
 // The caption a program's build failure is shown under.

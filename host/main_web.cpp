@@ -167,10 +167,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const unsigned char* web_test_frame(float t, int
         if (!window_init(&demo_window) || show_start_gl() != EXIT_OK) return nullptr;
         test_started = true;
     }
-    frame_passes(still_plan(t, scene, scene_time), render_targets);
+    FramePlan plan = still_plan(t, scene, scene_time);
+    plan.light = show_light;
+    frame_passes(plan, render_targets);
     test_pixels = read_target(static_cast<Target>(target), 4, &test_width, &test_height);
     return test_pixels.data();
 }
+
+// Tests and tools: the show's frames and the test stills with the map light (1) or the
+// exact light (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_set_light(int map) { show_light = map != 0 ? Light::map : Light::exact; }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int web_test_frame_width() { return test_width; }
 extern "C" EMSCRIPTEN_KEEPALIVE int web_test_frame_height() { return test_height; }

@@ -304,6 +304,7 @@ Key key_of(SDL_Keycode code) {
     case SDLK_F1: return Key::f1;
     case SDLK_s: return Key::s;
     case SDLK_F12: return Key::f12;
+    case SDLK_m: return Key::m;
     default: return Key::other;
     }
 }

@@ -183,6 +183,7 @@ Key key_of(WPARAM code) {
     case VK_F1: return Key::f1;
     case 'S': return Key::s;
     case VK_F12: return Key::f12;
+    case 'M': return Key::m;
     default: return Key::other;
     }
 }

@@ -16,6 +16,7 @@
 #include "host/platform.h"
 
 ShowProgress show_progress;
+Light show_light = Light::exact;
 
 namespace {
 
@@ -57,7 +58,9 @@ int report_gl_start(const GlStartFailure& failure) {
 
 void frame_draw(float t) {
     // The timeline is asked once; the passes draw what it planned.
-    frame_passes(plan_frame(t), render_targets);
+    FramePlan plan = plan_frame(t);
+    plan.light = show_light;
+    frame_passes(plan, render_targets);
     platform_present();
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "direction/timeline.h"
+
 // What the frame loop has done so far: read by tools and tests after a run.
 struct ShowProgress {
     uint64_t frames_drawn = 0;
@@ -10,6 +12,10 @@ struct ShowProgress {
 };
 
 extern ShowProgress show_progress;
+
+// The lamp's light the show's frames are drawn with: the exact light, unless the web page's
+// test mode asks for the map light (?light=map).
+extern Light show_light;
 
 // The run in four steps, so that a platform without a blocking loop (the web) can drive
 // them from its own callbacks; run_show runs them in sequence on the desktops.

@@ -22,7 +22,12 @@ std::string include_name(const std::string& line) {
     return line.substr(open + 1, close - open - 1);
 }
 
-// open holds the files being expanded, to refuse include cycles.
+// The first line of the assembled text (the top file's version line), or an empty string.
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// open holds the files being expanded, to refuse include cycles. An included file that
+// starts with the top file's own version line (a whole program included by a variant of
+// it) gives the text everything after that line.
 bool expand(const std::string& path, GlslAssembly* out, std::set<std::string>* open) {
     if (open->count(path)) {
         out->error = "include cycle at " + path;
@@ -40,6 +45,7 @@ bool expand(const std::string& path, GlslAssembly* out, std::set<std::string>* o
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string name = include_name(line);
+        if (number == 1 && file > 0 && line.rfind("#version ", 0) == 0 && line == first_line(out->text)) continue;
         if (name.empty()) {
             out->text += line;
             out->text += '\n';
@@ -116,7 +122,7 @@ bool glsl_es_form(const std::string& text, const std::string& prelude, std::stri
     std::string body = text.substr(line_end + 1);
 
     static const std::regex binding(
-        R"(layout\s*\(\s*binding\s*=\s*(\d+)\s*\)\s*(uniform\s+sampler2D\s+(\w+)))");
+        R"(layout\s*\(\s*binding\s*=\s*(\d+)\s*\)\s*(uniform\s+(?:(?:lowp|mediump|highp)\s+)?[iu]?sampler2D\s+(\w+)))");
     static const std::regex location(
         R"(layout\s*\(\s*location\s*=\s*(\d+)\s*\)\s*(uniform\s+\w+\s+(\w+)))");
     std::string units = "// sampler units:";

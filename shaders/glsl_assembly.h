@@ -1,6 +1,7 @@
 // Puts a GLSL source together: `#include "file"` lines are replaced by the named file (found
 // beside the including one), so each program receives one complete text while the shared
-// building blocks are written once. Used at build time by glsl_assemble and at run time by
+// building blocks are written once. An included file that starts with the top file's own
+// version line (a whole program, included by a variant of it) comes in without that line. Used at build time by glsl_assemble and at run time by
 // the exporter's shader A/B and the live view, which maps compiler messages back through
 // the record of where each assembled line came from.
 #pragma once

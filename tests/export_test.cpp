@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "direction/timeline.h"
+#include "tools/export/picture_compare.h"
 #include "tools/export/request.h"
 
 extern "C" {
@@ -305,14 +306,6 @@ std::vector<unsigned char> yuv420_of(const std::vector<unsigned char>& rgb, int 
     sws_scale(convert, in, in_stride, 0, height, out, out_stride);
     sws_freeContext(convert);
     return planes;
-}
-
-double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    if (a.size() != b.size() || a.empty()) return 0;
-    double squared = 0;
-    for (size_t i = 0; i < a.size(); ++i) squared += (a[i] - b[i]) * (a[i] - b[i]);
-    if (squared == 0) return INFINITY;
-    return 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.size()) / squared);
 }
 
 // What a player finds in a clip: each stream's codec and tags, every picture and every

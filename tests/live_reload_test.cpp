@@ -88,8 +88,8 @@ TEST_F(LiveReload, BrokenRemovedAndHalfWrittenFilesKeepTheLastGoodProgram) {
             fs::remove(march);
         else
             write(march, c.text);
-        // Every scene reads the march through the blocks; nothing else does.
-        EXPECT_EQ(live_programs_rebuild_for({march.string()}), SCENE_COUNT);
+        // Every scene's three programs read the march through the blocks; nothing else does.
+        EXPECT_EQ(live_programs_rebuild_for({march.string()}), 3 * SCENE_COUNT);
         const std::string errors = live_program_errors();
         for (int s = 0; s < SCENE_COUNT; ++s) EXPECT_EQ(scene_program(static_cast<Scene>(s)), scenes[s]);
         EXPECT_NE(errors.find("Error mandelbox fly shader"), std::string::npos) << errors;
@@ -100,7 +100,7 @@ TEST_F(LiveReload, BrokenRemovedAndHalfWrittenFilesKeepTheLastGoodProgram) {
 
     // The file back as it was: the programs build again, new ones, drawing the same.
     write(march, original);
-    EXPECT_EQ(live_programs_rebuild_for({march.string()}), SCENE_COUNT);
+    EXPECT_EQ(live_programs_rebuild_for({march.string()}), 3 * SCENE_COUNT);
     EXPECT_EQ(live_program_errors(), "");
     EXPECT_NE(scene_program(SCENE_MANDELBOX_FLY), scenes[SCENE_MANDELBOX_FLY]);
     EXPECT_EQ(fly_picture(), before);
@@ -111,14 +111,15 @@ TEST_F(LiveReload, AnEditRebuildsOnlyTheProgramsThatReadTheFileAndChangesThePict
     const GLuint writer = program_names[PROGRAM_WRITER];
     const GLuint lights = program_names[PROGRAM_MANDELBOX_LIGHTS];
 
-    // The scene's colours turned over: main renamed and a new one calling it.
+    // The fog's colour turned about. The scene's file is read by its own program, its
+    // map-light form and its lamp map.
     std::string text = read(fly);
-    const size_t main_at = text.find("void main()");
-    ASSERT_NE(main_at, std::string::npos);
-    text.replace(main_at, 11, "void shown()");
-    text += "void main() { shown(); fragColor.rgb = vec3(1.0) - fragColor.rgb; }\n";
+    const std::string fog = "vec3 fogColor = vec3(.3, .4, .9);";
+    const size_t fog_at = text.find(fog);
+    ASSERT_NE(fog_at, std::string::npos);
+    text.replace(fog_at, fog.size(), "vec3 fogColor = vec3(.9, .4, .3);");
     write(fly, text);
-    EXPECT_EQ(live_programs_rebuild_for({fly.string()}), 1);
+    EXPECT_EQ(live_programs_rebuild_for({fly.string()}), 3);
     EXPECT_EQ(live_program_errors(), "");
     EXPECT_NE(fly_picture(), before);
     EXPECT_EQ(program_names[PROGRAM_WRITER], writer);
@@ -126,7 +127,7 @@ TEST_F(LiveReload, AnEditRebuildsOnlyTheProgramsThatReadTheFileAndChangesThePict
 
     // Several files at once (a checkout): each program that reads any of them, once.
     EXPECT_EQ(live_programs_rebuild_for({fly.string(), march.string(), (folder / "scenes/common/blocks.glsl").string()}),
-              SCENE_COUNT);
+              3 * SCENE_COUNT);
 
     // A file no program reads, and a path spelt another way.
     write(folder / "notes.txt", "x");

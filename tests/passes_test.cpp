@@ -326,6 +326,8 @@ TEST_F(Passes, TheHookFollowsEachPassInOrder) {
     scene_pass(build(flat_scene), 0.f);  // a black scene before the frame
     // Demo time 1: scene time 76.43, which the flat scene clamps to white.
     frame_passes(plan_frame(1.f), render_targets, hook);
-    ASSERT_EQ(seen.passes, (std::vector<Pass>{Pass::scene, Pass::blur, Pass::composite, Pass::overlay}));
-    for (float red : seen.scene_red) EXPECT_EQ(red, 1.f);
+    // Under the exact light the lamp map pass draws nothing, and comes before the scene.
+    ASSERT_EQ(seen.passes,
+              (std::vector<Pass>{Pass::lamp_map, Pass::scene, Pass::blur, Pass::composite, Pass::overlay}));
+    EXPECT_EQ(seen.scene_red, (std::vector<float>{0.f, 1.f, 1.f, 1.f, 1.f}));
 }

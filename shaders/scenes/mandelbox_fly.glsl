@@ -74,10 +74,9 @@ float map(vec3 p)
     return max(min(mandelbox(q * .4), box(q - vec3(0., -4., 0.))) - .025, -negsphere);
 }
 
-void main()
+// The frame's camera and lamp; rd is the ray of screen point p.
+vec3 sceneFrame(vec2 p, out vec3 rd)
 {
-    vec2 p = screenPoint();
-
     target = vec3(-iTime, 0., 7. * sin(iTime * .05));
     float a = .065 * iTime;
     vec3 ro = target + vec3(cos(a) * 3.5, sin(iTime * .09) * .1 + 2.6, sin(a) * 3.5 - 2.);
@@ -85,12 +84,20 @@ void main()
 
     vec3 aim = target + vec3(0., 2.5, 0.) + sin(iTime * .3) * vec3(0., 2., 0.);
     vec3 up = normalize(vec3(0., 1., 0.) + sin(iTime * .24) * vec3(.4, 0., 0.));
-    vec3 rd = lookAtRay(ro, aim, up, .9, p);
+    rd = lookAtRay(ro, aim, up, .9, p);
     raydirection = rd;
 
     LIGHT_P = vec3(0., 0., 4.) * sin(iTime * .19) + vec3(4., 0., 0.) * sin(iTime * .15) + vec3(0., 4., 0.)
             + vec3(0., 3., 0.) * cos(iTime * .09);
     lampRig(rotate_x(iTime * .142) * rotate_z());
+    return ro;
+}
+
+#if !defined(LAMP_MAP_PASS)
+void main()
+{
+    vec3 rd;
+    vec3 ro = sceneFrame(screenPoint(), rd);
 
     vec3 lastPos;
     float an = march(ro, rd, lastPos);
@@ -98,7 +105,7 @@ void main()
     // From here on the camera and the lamp are taken in their cells; lastPos stays unfolded
     // (tracelight folds it).
     ro = ro - REPEAT * round(ro / REPEAT);
-    vec3 liq = LIGHT_P - LIGHT_REPEAT * round(LIGHT_P / LIGHT_REPEAT);
+    vec3 liq = lampCell(LIGHT_P);
 
     glow = vec3(0.);
     lightGather(ro, rd, an, liq);
@@ -131,3 +138,4 @@ void main()
     col = mix(o1 * o1 * col * o2, fogColor, g) + (gather + gatherB) * fogColor + tanhSat(glow * POINT_LIGHT_AMOUNT);
     fragColor = vec4(tanhSat(col), 1.);
 }
+#endif

@@ -87,17 +87,16 @@ float map(vec3 p)
     return max(min(mb, floorSlab) - .015, -negsphere);
 }
 
-void main()
+// The frame's camera, lamp and twists; rd is the ray of screen point p.
+vec3 sceneFrame(vec2 p, out vec3 rd)
 {
-    vec2 p = screenPoint();
-
     float a = .075 * iTime;
     vec3 ro = vec3(cos(a) * 4.5, sin(iTime * .09) * 1.4 + 3., sin(a) * 5.5 - 4.);
     rayorigin = ro;
 
     vec3 f;
     vec3 up = normalize(vec3(0., 1., 0.) + sin(iTime * .24) * vec3(.4, 0., 0.));
-    vec3 rd = lookAtRay(ro, target, up, .9, p, f);
+    rd = lookAtRay(ro, target, up, .9, p, f);
     raydirection = rd;
 
     LIGHT_P = vec3(f.x, 0., f.z) + vec3(0., 0., 4.) * sin(iTime * .09) + vec3(4., 0., 0.) * sin(iTime * .15)
@@ -107,6 +106,14 @@ void main()
     ytwist = sin(iTime * .03) * .25;
     ztwist = sin(iTime * .028) * .4;
     xtwist = sin(iTime * .019) * 1.2;
+    return ro;
+}
+
+#if !defined(LAMP_MAP_PASS)
+void main()
+{
+    vec3 rd;
+    vec3 ro = sceneFrame(screenPoint(), rd);
 
     vec3 lastPos;
     float an = march(ro, rd, lastPos);
@@ -144,3 +151,4 @@ void main()
     col = mix(col * o1 * o2, fogColor, g) + (gather + gatherB) * fogColor + tanhSat(glow * POINT_LIGHT_AMOUNT);
     fragColor = vec4(tanhSat(col), 1.);
 }
+#endif

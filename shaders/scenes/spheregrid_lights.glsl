@@ -128,19 +128,26 @@ vec3 colorspace(vec3 x)
     return vec3(sin(x.x) + sin(x.y * 3.2), .4, 1. - .5 * sin(.3 * x.z));
 }
 
-void main()
+// The frame's camera and lamp; rd is the ray of screen point p.
+vec3 sceneFrame(vec2 p, out vec3 rd)
 {
-    vec2 p = screenPoint();
-
     float a = .1 * iTime + cos(iTime * .02);
     vec3 ro = vec3(cos(a) * .5, .76, sin(a) * .5);
     rayorigin = ro;
 
-    vec3 rd = lookAtRay(ro, target, vec3(0., cos(iTime * .1) * .6, sin(iTime * .06) * .5), 1., p);
+    rd = lookAtRay(ro, target, vec3(0., cos(iTime * .1) * .6, sin(iTime * .06) * .5), 1., p);
     raydirection = rd;
 
     LIGHT_P = sin(iTime * .07) * vec3(.5) + ro * .65;
     lampRig(rotate_x() * rotate_z());
+    return ro;
+}
+
+#if !defined(LAMP_MAP_PASS)
+void main()
+{
+    vec3 rd;
+    vec3 ro = sceneFrame(screenPoint(), rd);
 
     vec3 lastPos;
     float an = march(ro, rd, lastPos);
@@ -169,3 +176,4 @@ void main()
     col = tanhSat(pow(max(col + vec3(.6, .6, 1.) * (gather + gatherB), 0.), vec3(1.8)));
     fragColor = vec4(col, 1.);
 }
+#endif

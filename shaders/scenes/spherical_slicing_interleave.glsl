@@ -113,21 +113,28 @@ vec3 colorspace(vec3 x)
     return cos(vec3(abs(sin(v.x) + sin(v.y * 3.2)), .7, 1. - .5 * sin(.3 * v.z)));
 }
 
-void main()
+// The frame's camera and lamp; rd is the ray of screen point p.
+vec3 sceneFrame(vec2 p, out vec3 rd)
 {
-    vec2 p = screenPoint();
-
     float c = .05 * iTime + sin(iTime * .02);
     vec3 ro = vec3(cos(c) * 7.5, .76, sin(c) * 7.5);
     ro = ro + normalize(ro) * (1. + cos(iTime * 3.14 / (BAR * 8.)));
     rayorigin = ro;
 
     target = vec3(2. * cos(iTime * 3.14 / BAR), 0., 0.);
-    vec3 rd = lookAtRay(ro, target, vec3(0., 1., 0.), 1., p);
+    rd = lookAtRay(ro, target, vec3(0., 1., 0.), 1., p);
     raydirection = rd;
 
     LIGHT_P = sin(iTime * .07) * vec3(.5) + ro * .65;
     lampRig(rotate_x(iTime * .142) * rotate_z(iTime * .067));
+    return ro;
+}
+
+#if !defined(LAMP_MAP_PASS)
+void main()
+{
+    vec3 rd;
+    vec3 ro = sceneFrame(screenPoint(), rd);
 
     vec3 lastPos;
     float an = march(ro, rd, lastPos);
@@ -154,3 +161,4 @@ void main()
     col = tanhSat(col * col);
     fragColor = vec4(col, 1.);
 }
+#endif

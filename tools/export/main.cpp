@@ -26,6 +26,7 @@
 #include "tools/export/clock_probe.h"
 #include "tools/export/headless.h"
 #include "tools/export/interrupt.h"
+#include "tools/export/light_curve.h"
 #include "tools/export/output_file.h"
 #include "tools/export/png_file.h"
 #include "tools/export/request.h"
@@ -54,6 +55,11 @@ struct Failure {
     if (written < 0) fail(EXIT_FAILED, output_error("-", errno));
 }
 
+FramePlan with_light(FramePlan plan, Light light) {
+    plan.light = light;
+    return plan;
+}
+
 void start_renderer(int width, int height, StartupTimes* times) {
     std::string error;
     if (!headless_start(width, height, times, &error)) fail(EXIT_FAILED, error);
@@ -68,7 +74,7 @@ void save_png(const std::string& path, const std::vector<unsigned char>& pixels,
 void command_frame(const ExportRequest& request) {
     StartupTimes times;
     start_renderer(request.width, request.height, &times);
-    frame_passes(still_plan(request.time, request.scene, request.scene_time), render_targets);
+    frame_passes(with_light(still_plan(request.time, request.scene, request.scene_time), request.light), render_targets);
     int w = 0, h = 0;
     const std::vector<unsigned char> pixels = read_target(request.target, 3, &w, &h);
     save_png(request.output, pixels, w, h, 3);
@@ -100,7 +106,7 @@ void command_frames(const ExportRequest& request) {
     start_renderer(request.width, request.height, &times);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < total; ++i) {
-        frame_passes(plan_frame(frames_time(request.from, request.fps, i)), render_targets);
+        frame_passes(with_light(plan_frame(frames_time(request.from, request.fps, i)), request.light), render_targets);
         int w = 0, h = 0;
         const std::vector<unsigned char> pixels = read_target(Target::final_frame, 3, &w, &h);
         char name[32];
@@ -139,7 +145,8 @@ void command_video(const ExportRequest& request) {
     if (!video_open(request.output, clip, &file, &error)) fail(EXIT_FAILED, error);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < clip.frames; ++i) {
-        frame_passes(plan_frame(frames_time(request.from, request.fps, first_frame + i)), render_targets);
+        frame_passes(with_light(plan_frame(frames_time(request.from, request.fps, first_frame + i)), request.light),
+                     render_targets);
         int w = 0, h = 0;
         const std::vector<unsigned char> pixels = read_target(Target::final_frame, 3, &w, &h);
         if (!video_add_frame(&file, pixels.data(), &error)) fail(EXIT_FAILED, error);
@@ -253,8 +260,9 @@ void command_bench(const ExportRequest& request) {
           "program build %.2f ms, targets %.2f ms\n",
           times.window_ms, audio_ms, times.entry_points_ms, times.programs_ms, times.targets_ms);
 
-    print("%-30s %12s %10s %10s %10s %10s %10s\n", "scene", "first frame", "scene", "blur", "composite",
-          "overlay", "frame");
+    print("light %s\n", request.light == Light::map ? "map" : "exact");
+    print("%-30s %12s %10s %10s %10s %10s %10s %10s\n", "scene", "first frame", "lamp map", "scene", "blur",
+          "composite", "overlay", "frame");
     for (int s = 0; s < SCENE_COUNT; ++s) {
         // The middle of the first stretch of the show in which the timeline shows the scene.
         const float t = scene_first_shown(static_cast<Scene>(s), demo_time_from_frames(0), DEMO_END_TIME);
@@ -262,7 +270,7 @@ void command_bench(const ExportRequest& request) {
             print("%-30s not shown by the timeline\n", scene_names[s]);
             continue;
         }
-        const FramePlan plan = plan_frame(t);
+        const FramePlan plan = with_light(plan_frame(t), request.light);
         glFinish();
         PassTimes first;
         frame_passes(plan, render_targets, first.hook());
@@ -273,9 +281,9 @@ void command_bench(const ExportRequest& request) {
             for (int p = 0; p < PASS_COUNT; ++p) pass_ms[p].push_back(times.ms[p]);
             frame_ms.push_back(times.total());
         }
-        print("%-30s %9.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms\n", scene_names[s], first.total(),
-              median(pass_ms[0]), median(pass_ms[1]), median(pass_ms[2]), median(pass_ms[3]),
-              median(frame_ms));
+        print("%-30s %9.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms\n", scene_names[s],
+              first.total(), median(pass_ms[0]), median(pass_ms[1]), median(pass_ms[2]), median(pass_ms[3]),
+              median(pass_ms[4]), median(frame_ms));
     }
 }
 
@@ -299,6 +307,17 @@ void command_ab(const ExportRequest& request) {
     if (!shader_ab_print(rows, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
 }
 
+// The map light against the exact light, per scene and lamp map size.
+void command_light(const ExportRequest& request) {
+    StartupTimes times;
+    start_renderer(request.width, request.height, &times);
+    std::string error;
+    const std::vector<LightCurveRow> rows = light_curve_run(request.light_curve, &error);
+    if (rows.empty()) fail(EXIT_FAILED, error);
+    errno = 0;
+    if (!light_curve_print(rows, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
+}
+
 void run(const ExportRequest& request) {
     switch (request.command) {
         case Command::usage: break;
@@ -316,6 +335,7 @@ void run(const ExportRequest& request) {
         case Command::bench: command_bench(request); break;
         case Command::clock: command_clock(request); break;
         case Command::ab: command_ab(request); break;
+        case Command::light: command_light(request); break;
     }
 }
 

@@ -13,18 +13,20 @@
 const char REQUEST_USAGE[] =
     "usage:\n"
     "  vantorel-export frame --time T [--size WxH] [--target final|scene|glow]\n"
-    "                        [--scene NAME --scene-time S] -o FILE.png\n"
-    "  vantorel-export frames --from A --to B --fps F [--size WxH] -o DIR\n"
+    "                        [--scene NAME --scene-time S] [--light exact|map] -o FILE.png\n"
+    "  vantorel-export frames --from A --to B --fps F [--size WxH] [--light exact|map] -o DIR\n"
     "  vantorel-export video [--from A] [--to B] [--fps F] [--size WxH] [--crf N]\n"
-    "                        [--part K/N] -o FILE.mp4|FILE.mkv\n"
+    "                        [--part K/N] [--light exact|map] -o FILE.mp4|FILE.mkv\n"
     "  vantorel-export join PART... -o FILE.mp4|FILE.mkv\n"
     "  vantorel-export timeline [T ...]\n"
     "  vantorel-export audio -o FILE.wav\n"
     "  vantorel-export atlas a|b -o FILE.png\n"
-    "  vantorel-export bench [--size WxH] [--frames N]\n"
+    "  vantorel-export bench [--size WxH] [--frames N] [--light exact|map]\n"
     "  vantorel-export clock [--seconds S]\n"
     "  vantorel-export ab --shaders DIR [--size WxH] [--times T,T,...] [--scene NAME]\n"
     "                     [--repeat N] [--glow-only yes]\n"
+    "  vantorel-export light [--size WxH] [--faces N,N,...] [--times N] [--scene NAME]\n"
+    "                        [--repeat N] [--stills DIR]\n"
     "FILE may be - for standard output. Each command tells more with --help.\n";
 
 namespace {
@@ -34,6 +36,8 @@ constexpr int SIZE_MAX_SIDE = 16384;  // the largest side a target may have
 constexpr double FRAME_TOLERANCE = 1e-3;
 constexpr long AB_REPEAT_MAX = 1000;
 constexpr size_t AB_TIMES_MAX = 1000;
+constexpr long LIGHT_FACE_MAX = 2048;  // a lamp map face: 6 x 2048^2 texels is 100 MB
+constexpr long LIGHT_TIMES_MAX = 1000;
 
 struct Refusal {
     std::string message;
@@ -328,6 +332,12 @@ void read_seconds(const std::string& text, Reading& r) {
         refuse("bad duration " + shown_value(text) + " (above 0, at most 3600 seconds)");
 }
 
+void read_light(const std::string& text, Reading& r) {
+    if (text == "exact") r.request->light = Light::exact;
+    else if (text == "map") r.request->light = Light::map;
+    else refuse("unknown light " + shown_value(text) + " (exact or map)");
+}
+
 void read_bench_frames(const std::string& text, Reading& r) {
     r.request->bench_frames = count_value(text, "frame count");
 }
@@ -363,9 +373,49 @@ void read_repeat(const std::string& text, Reading& r) {
     r.request->ab.repeat = static_cast<int>(repeat);
 }
 
+void read_faces(const std::string& list, Reading& r) {
+    std::vector<int>& faces = r.request->light_curve.faces;
+    faces.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = list.find(',', start);
+        const long face = count_value(list.substr(start, comma - start), "face size");
+        if (face > LIGHT_FACE_MAX) refuse("bad face size: at most 2048");
+        if (faces.size() == 100) refuse("more than 100 face sizes");
+        faces.push_back(static_cast<int>(face));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+}
+
+void read_light_times(const std::string& text, Reading& r) {
+    const long times = count_value(text, "time count");
+    if (times > LIGHT_TIMES_MAX) refuse("bad time count: at most 1000");
+    r.request->light_curve.times = static_cast<int>(times);
+}
+
+void read_light_scene(const std::string& text, Reading& r) {
+    r.request->light_curve.scene = scene_value(text, r.scene_names);
+}
+
+void read_light_repeat(const std::string& text, Reading& r) {
+    const long repeat = count_value(text, "repeat count");
+    if (repeat > AB_REPEAT_MAX) refuse("bad repeat count: at most 1000");
+    r.request->light_curve.repeat = static_cast<int>(repeat);
+}
+
+void read_stills(const std::string& text, Reading& r) {
+    if (text.empty()) refuse("empty stills folder");
+    r.request->light_curve.stills = text;
+}
+
 const std::vector<CommandSpec>& command_specs() {
     static const OptionSpec size = {"--size", "WxH", "picture size, 1 to 16384 each side", "1920x1080", false, read_size};
     static const OptionSpec output = {"-o", "FILE", "output file, - for standard output", nullptr, true, read_output};
+    static const OptionSpec light = {"--light", "exact|map",
+                                     "the lamp's light in the air: exact (a shadow ray a sample) or map (read from the "
+                                     "lamp map)",
+                                     "exact", false, read_light};
     static const std::vector<CommandSpec> specs = {
         {"frame", Command::frame, "Renders what the show presents at one demo time.",
          {{"--time", "T", "demo time in seconds", nullptr, true, read_time},
@@ -374,12 +424,14 @@ const std::vector<CommandSpec>& command_specs() {
           {"--scene", "NAME", "draw this scene instead of the timeline's choice (with --scene-time)", nullptr, false,
            read_scene},
           {"--scene-time", "S", "the scene's own time for --scene", nullptr, false, read_scene_time},
+          light,
           {"-o", "FILE.png", "output picture, - for standard output", nullptr, true, read_output}}},
         {"frames", Command::frames, "Renders frame k at demo time A + k/F, from A up to and including B.",
          {{"--from", "A", "first demo time", nullptr, true, read_from},
           {"--to", "B", "last demo time", nullptr, true, read_to},
           {"--fps", "F", "frames a second", nullptr, true, read_fps},
           size,
+          light,
           {"-o", "DIR", "folder for frame_00000.png and on (made if missing)", nullptr, true, read_output}}},
         {"video", Command::video, "Captures a clip with its sound through FFmpeg's libraries.",
          {{"--from", "A", "first demo time", "0.42", false, read_from},
@@ -389,6 +441,7 @@ const std::vector<CommandSpec>& command_specs() {
           {"--crf", "N", "x264 constant quality, 0 (lossless) to 51", "18", false, read_crf},
           {"--part", "K/N", "only the K-th of N parts of the clip, pictures only, as .mkv (see join)", nullptr, false,
            read_part},
+          light,
           {"-o", "FILE", "output, .mp4 (H.264 and AAC) or .mkv (H.264 and FLAC)", nullptr, true, read_output}}},
         {"join", Command::join, "Joins the parts of a clip made by video --part, with its sound.",
          {{"-o", "FILE", "output, .mp4 (H.264 and AAC) or .mkv (H.264 and FLAC)", nullptr, true, read_output}},
@@ -399,7 +452,7 @@ const std::vector<CommandSpec>& command_specs() {
         {"atlas", Command::atlas, "Writes a text atlas as a PNG file.",
          {output}, "WHICH", "the atlas: a or b"},
         {"bench", Command::bench, "Times start-up and each scene's passes.",
-         {size, {"--frames", "N", "frames timed per scene", "5", false, read_bench_frames}}},
+         {size, {"--frames", "N", "frames timed per scene", "5", false, read_bench_frames}, light}},
         {"clock", Command::clock, "Reads the soundtrack's clock on this machine's audio device.",
          {{"--seconds", "S", "how long to read, above 0 and at most 3600", "3", false, read_seconds}}},
         {"ab", Command::ab, "Compares another checkout's shaders with these: CPU time and pixels.",
@@ -409,6 +462,14 @@ const std::vector<CommandSpec>& command_specs() {
           {"--scene", "NAME", "only this scene", nullptr, false, read_ab_scene},
           {"--repeat", "N", "draws of each program at each time", "3", false, read_repeat},
           {"--glow-only", "yes|no", "compare only the glow", "no", false, read_glow_only}}},
+        {"light", Command::light, "Compares the map light with the exact light: cost and look per map size.",
+         {{"--size", "WxH", "picture size", "160x90", false, read_size},
+          {"--faces", "N,N,...", "lamp map face sizes, 1 to 2048", "32,64,96,128,192", false, read_faces},
+          {"--times", "N", "scene times a scene, spread over its stretches", "12", false, read_light_times},
+          {"--scene", "NAME", "only this scene", nullptr, false, read_light_scene},
+          {"--repeat", "N", "timed draws of each light at each time", "3", false, read_light_repeat},
+          {"--stills", "DIR", "write exact | map final pictures side by side at four times a scene into DIR "
+                              "(an existing folder)", nullptr, false, read_stills}}},
     };
     return specs;
 }

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "direction/targets.h"
+#include "direction/timeline.h"
+#include "tools/export/light_curve.h"
 #include "tools/export/shader_ab.h"
 
-enum class Command { usage, help, frame, frames, video, join, timeline, audio, atlas, bench, clock, ab };
+enum class Command { usage, help, frame, frames, video, join, timeline, audio, atlas, bench, clock, ab, light };
 
 constexpr int EXIT_FAILED = 1;  // the work could not be done
 constexpr int EXIT_USAGE = 2;   // bad command, option or value
@@ -29,6 +31,7 @@ struct ExportRequest {
     // to --help: the values here are only what a command without that option holds.
     std::string output;  // -o: a file, "-" for standard output, or the folder of `frames`
     int width = 0, height = 0;
+    Light light = Light::exact;  // frame, frames, video and bench
 
     // frame
     float time = 0;
@@ -49,6 +52,7 @@ struct ExportRequest {
     long bench_frames = 0;
     double clock_seconds = 0;
     ShaderAbRequest ab;  // its size is width and height above
+    LightCurveRequest light_curve;  // likewise
 
     bool operator==(const ExportRequest&) const = default;
 };

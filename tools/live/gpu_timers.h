@@ -4,7 +4,7 @@
 
 #include "direction/passes.h"
 
-constexpr int TIMED_PASSES = PASS_COUNT;  // scene, blur, composite, overlay
+constexpr int TIMED_PASSES = PASS_COUNT;  // lamp map, scene, blur, composite, overlay
 
 // Makes the queries; false when the context has no timer queries.
 bool gpu_timers_init();

@@ -34,6 +34,7 @@ constexpr LiveKey live_keys[] = {
     {Key::f1, Mods::any, {LiveAction::toggle_panel}},
     {Key::s, Mods::any, {LiveAction::still}},
     {Key::f12, Mods::any, {LiveAction::still}},
+    {Key::m, Mods::any, {LiveAction::toggle_light}},
 };
 
 bool mods_match(Mods mods, PressedKey press) {

@@ -5,7 +5,7 @@
 
 #include "host/platform.h"
 
-enum class LiveAction { none, play_pause, jog, home, loop_section, loop_in, loop_out, toggle_panel, still };
+enum class LiveAction { none, play_pause, jog, home, loop_section, loop_in, loop_out, toggle_panel, still, toggle_light };
 
 struct LiveKeyAction {
     LiveAction action = LiveAction::none;

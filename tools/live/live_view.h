@@ -10,7 +10,8 @@
 struct LiveView {
     int64_t position = 0;  // the sound's position this frame, in sample frames
     float t = 0.f;         // the demo time this frame: the position's, as the show forms it
-    FramePlan plan{};      // what the timeline shows at t
+    FramePlan plan{};      // what the timeline shows at t, drawn with the light below
+    Light light = Light::exact;  // the lamp's light, toggled by the maker
     Loop loop;
     bool panel_shown = true;
     double fps = 0;

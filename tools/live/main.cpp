@@ -136,6 +136,7 @@ void write_still() {
 // What the keys asked for this frame beyond changes of time.
 struct Keys {
     bool still = false;
+    bool light_changed = false;
 };
 Keys keys;
 
@@ -166,6 +167,11 @@ void on_key(PressedKey press) {
         break;
     case LiveAction::toggle_panel: live_view.panel_shown = !live_view.panel_shown; break;
     case LiveAction::still: keys.still = true; break;
+    case LiveAction::toggle_light:
+        live_view.light = live_view.light == Light::map ? Light::exact : Light::map;
+        keys.light_changed = true;
+        report(live_view.light == Light::map ? "light map" : "light exact");
+        break;
     }
 }
 
@@ -295,9 +301,10 @@ int main(int argc, char** argv) {
             seek(wrapped, "loop");
         live_view.t = demo_time_from_frames(static_cast<uint64_t>(live_view.position));
         live_view.plan = plan_frame(live_view.t);
+        live_view.plan.light = live_view.light;
 
         // A held picture is drawn once; the window is filled from it after that.
-        if (rebuilt || keys.still || live_view.t != drawn_t) {
+        if (rebuilt || keys.still || keys.light_changed || live_view.t != drawn_t) {
             draw_passes(live_view.plan);
             drawn_t = live_view.t;
         }

@@ -88,8 +88,10 @@ void panel_window() {
     else
         ImGui::TextUnformatted("loop off");
     ImGui::Text("%.1f frames a second", live_view.fps);
-    ImGui::Text("GPU ms: scene %.2f  blur %.2f", gpu_pass_ms(0), gpu_pass_ms(1));
-    ImGui::Text("        composite %.2f  overlay %.2f", gpu_pass_ms(2), gpu_pass_ms(3));
+    const auto ms = [](Pass pass) { return gpu_pass_ms(static_cast<int>(pass)); };
+    ImGui::Text("light %s (M toggles)", plan.light == Light::map ? "map" : "exact");
+    ImGui::Text("GPU ms: lamp map %.2f  scene %.2f  blur %.2f", ms(Pass::lamp_map), ms(Pass::scene), ms(Pass::blur));
+    ImGui::Text("        composite %.2f  overlay %.2f", ms(Pass::composite), ms(Pass::overlay));
     if (!live_view.message.empty()) ImGui::TextUnformatted(live_view.message.c_str());
     ImGui::End();
 }

@@ -7,4 +7,5 @@
 #include "camera.glsl"
 #include "surface.glsl"
 #include "lamp.glsl"
+#include "lamp_map.glsl"
 #include "march.glsl"

@@ -3,9 +3,15 @@
 //
 // A scene source starts with "#version 430", defines the macros the blocks below ask for
 // (each file lists its own), includes "common/blocks.glsl" and then defines
-// `float map(vec3 p)` (its signed distance) and `void main()`.
+// `float map(vec3 p)` (its signed distance), `vec3 sceneFrame(vec2 p, out vec3 rd)` (the
+// frame's camera, lamp and other per-frame values; the lamp map pass calls it too) and,
+// unless LAMP_MAP_PASS is defined, `void main()`.
 
+#if defined(LAMP_MAP_PASS)
+out highp uint lampMapOut;             // the lamp map pass's texel (lamp_map_pass.glsl)
+#else
 out vec4 fragColor;
+#endif
 layout(location=0)uniform vec3 iResolution;
 layout(location=1)uniform float iTime;
 

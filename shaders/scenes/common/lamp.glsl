@@ -38,22 +38,30 @@ bool shadowRayPassesBy(vec3 s, vec3 w)
 }
 #endif
 
-// Lamp light reaching p from a lamp at lightP, shadow included.
-float tracelight(vec3 p, vec3 lightP)
+// A point with LIGHT_REPEAT folded into the cell about the origin (the lamp's own cell).
+vec3 lampCell(vec3 p)
+{
+#if defined(LIGHT_REPEAT)
+    return p - LIGHT_REPEAT * round(p / LIGHT_REPEAT);
+#else
+    return p;
+#endif
+}
+
+// The unshadowed lamp light at p from a lamp at lightP: 0 past the reach or outside every
+// lobe. q receives p in the lamp's cell and w the unit direction from q to the lamp.
+float lampLight(vec3 p, vec3 lightP, out vec3 q, out vec3 w)
 {
     float r = LIGHT_ENVELOPE;
     float R = mix(LIGHT_FALLOFF / 2., LIGHT_FALLOFF, r);
     float A = mix(LIGHT_AMT / 2., LIGHT_AMT, r);
-#if defined(LIGHT_REPEAT)
-    vec3 q = p - LIGHT_REPEAT * round(p / LIGHT_REPEAT);
-#else
-    vec3 q = p;
-#endif
+    q = lampCell(p);
     vec3 v = lightP - q;
     float d = length(v);
+    w = vec3(0.);
     if (d > R)
         return 0.;
-    vec3 w = normalize(v);
+    w = normalize(v);
 
     // Each lobe weighs from 0 at its cone's edge up to LIGHT_CONE on its axis.
     float c = 1. - LIGHT_CONE;
@@ -63,39 +71,57 @@ float tracelight(vec3 p, vec3 lightP)
     if (A == 0.)
         return 0.;
     float f = 1. - min(R, d) / R;
-    float lit = f * f * A;
+    return f * f * A;
+}
 
-    // No length limit: a surface beyond the lamp on the same line shadows p as well.
-    float t = 0.;
+// The shadow march from q along the unit direction w, up to steps steps: true when it
+// meets a surface, with t set to the distance it went. It has no length limit: a ray
+// towards the lamp runs on past it, so a surface beyond the lamp on the same line shadows
+// q as well. A march that makes all its steps without a hit counts as no hit.
+bool shadowRayHits(vec3 q, vec3 w, int steps, out float t)
+{
+    t = 0.;
     int i = 0;
 #if defined(SHADOW_OUTER_MAP)
     // The same steps as with map while the ray is outside the ball, at less cost.
-    for (; i < SHADOW_STEPS; i++)
+    for (; i < steps; i++)
     {
         vec3 s = q + t * w;
         if (dot(s, s) <= SHADOW_BOUND * SHADOW_BOUND)
             break;
         if (shadowRayPassesBy(s, w))
-            return lit;
+            return false;
         float h = SHADOW_OUTER_MAP(s);
         if (h < SHADOW_HIT)
-            return 0.;
+            return true;
         t += h;
     }
 #endif
-    for (; i < SHADOW_STEPS; i++)
+    for (; i < steps; i++)
     {
         vec3 s = q + t * w;
 #if defined(SHADOW_BOUND)
         if (shadowRayPassesBy(s, w))
-            return lit;
+            return false;
 #endif
         float h = map(s);
         if (h < SHADOW_HIT)
-            return 0.;
+            return true;
         t += h;
     }
-    return lit;
+    return false;
+}
+
+// Lamp light reaching p from a lamp at lightP, shadow included: the shadow ray marched
+// from p towards the lamp.
+float tracelight(vec3 p, vec3 lightP)
+{
+    vec3 q, w;
+    float lit = lampLight(p, lightP, q, w);
+    if (lit == 0.)
+        return 0.;
+    float t;
+    return shadowRayHits(q, w, SHADOW_STEPS, t) ? 0. : lit;
 }
 
 #if defined(LAMP_SHADOW_SAMPLES)

@@ -53,7 +53,7 @@ void lightGather(vec3 ro, vec3 rd, float an, vec3 L)
     for (float t = j; t < an; t += GATHER_STEP)
     {
         vec3 s = ro + rd * (t + j);
-        gather += tracelight(s, L) * GATHER_STEP;
+        gather += GATHER_LIGHT(s, L) * GATHER_STEP;
         // Glow only from samples past the point of the ray nearest to the lamp.
         if (dot(s - L, rd) > 0.)
         {
