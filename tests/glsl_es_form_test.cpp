@@ -14,6 +14,7 @@ const char* const DESKTOP =
     "layout(location = 3) uniform int iPass;\n"
     "layout(binding=0) uniform sampler2D iChannel0;\n"
     "layout(binding = 4) uniform sampler2D iRows2;\n"
+    "layout(binding=2) uniform highp usampler2D iLampMap;\n"
     "layout(location=1) out vec4 fragRows1;\n"
     "#define TWICE(a) \\\n"
     "    (a + \\\n"
@@ -28,13 +29,14 @@ TEST(GlslEsForm, RewritesWhatGlslEs300LacksAndKeepsTheRest) {
     EXPECT_EQ(es,
               "#version 300 es\n"
               "// uniform locations: iResolution=0 iPass=3\n"
-              "// sampler units: iChannel0=0 iRows2=4\n"
+              "// sampler units: iChannel0=0 iRows2=4 iLampMap=2\n"
               "PRELUDE\n"
               "out vec4 fragColor;\n"
               "uniform vec3 iResolution;\n"
               "uniform int iPass;\n"
               "uniform sampler2D iChannel0;\n"
               "uniform sampler2D iRows2;\n"
+              "uniform highp usampler2D iLampMap;\n"
               // Output locations are GLSL ES 3.00 and stay.
               "layout(location=1) out vec4 fragRows1;\n"
               "#define TWICE(a)     (a +      a)\n"

@@ -216,6 +216,23 @@ TEST(GlslLineMap, EveryAssembledLineKnowsItsFileAndLine) {
     }
 }
 
+// A variant of a program includes the whole program: the program's version line, the same
+// as the variant's own, is left out; another version line stays (and fails to compile).
+TEST(GlslLineMap, AVariantIncludesItsProgramWithoutItsVersionLine) {
+    const IncludeTree tree = include_tree();
+    write(tree.folder / "variant/top.glsl", "#version 430\n#define VARIANT\n#include \"../top.glsl\"\n");
+    GlslAssembly variant;
+    ASSERT_TRUE(glsl_assemble((tree.folder / "variant/top.glsl").string(), &variant)) << variant.error;
+    EXPECT_EQ(variant.text, "#version 430\n#define VARIANT\n" + tree.assembly.text.substr(13));
+    ASSERT_EQ(variant.lines.size(), tree.assembly.lines.size() + 1);
+    EXPECT_EQ(variant.lines[2].line, 2);  // "float top;", the program's second line
+
+    write(tree.folder / "other/top.glsl", "#version 440\n#include \"../top.glsl\"\n");
+    GlslAssembly other;
+    ASSERT_TRUE(glsl_assemble((tree.folder / "other/top.glsl").string(), &other)) << other.error;
+    EXPECT_EQ(other.text, "#version 440\n" + tree.assembly.text);
+}
+
 TEST(CompileLog, PositionsAreToldInTheEditedFilesLines) {
     const IncludeTree tree = include_tree();
     const std::string top = (tree.folder / "top.glsl").string();

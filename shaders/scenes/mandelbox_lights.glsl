@@ -14,6 +14,9 @@
 #define SHADOW_HIT .001
 #define LAMP_SHADOW_SAMPLES 7
 #define LAMP_SHADOW_GAIN 3.
+// Under the map light the surface's shadow samples read the lamp map as well: the fractal's
+// folds are coarse enough for it.
+#define LAMP_SHADOW_FROM_MAP
 
 // Primary march and light gather
 #define MARCH_STEPS 200

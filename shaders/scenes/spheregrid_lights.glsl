@@ -19,6 +19,8 @@
 #define SHADOW_OUTER_MAP emptyGrid
 #define LAMP_SHADOW_SAMPLES 5
 #define LAMP_SHADOW_GAIN 1.
+// The surface's shadow samples keep their own rays under the map light: a map resolves no
+// shadow of spheres this small.
 
 // Primary march and light gather
 #define MARCH_STEPS 300

@@ -8,6 +8,9 @@
 //   LIGHT_ENVELOPE: the beat envelope of reach and strength (default revsaw());
 //   LIGHT_REPEAT: a cell size; the lit point is first folded into the cell about the origin;
 //   LAMP_SHADOW_SAMPLES and LAMP_SHADOW_GAIN: K and G of lampShadow, which exists only then;
+//   LAMP_SHADOW_FROM_MAP: with the map light (LIGHT_FROM_MAP), lampShadow reads the lamp map
+//     too (see lamp_map.glsl), the lamp moved by up to LIGHT_S taken as seeing what the
+//     lamp sees;
 //   SHADOW_BOUND: the radius of a ball about the origin outside which map has nothing a
 //     shadow ray can hit; the march ends unshadowed as soon as the rest of the ray stays
 //     outside it, since no later step can hit then;
@@ -124,6 +127,13 @@ float tracelight(vec3 p, vec3 lightP)
     return shadowRayHits(q, w, SHADOW_STEPS, t) ? 0. : lit;
 }
 
+#if defined(LIGHT_FROM_MAP) && defined(LAMP_SHADOW_FROM_MAP)
+float tracelightFromMap(vec3 p, vec3 lightP);  // lamp_map.glsl
+#define LAMP_SHADOW_LIGHT tracelightFromMap
+#else
+#define LAMP_SHADOW_LIGHT tracelight
+#endif
+
 #if defined(LAMP_SHADOW_SAMPLES)
 // Soft lamp shadow seen from from (the primary march's last position): the lamp moved
 // along (1, 1, 1) by up to LIGHT_S, sample 0 at the lamp itself.
@@ -131,7 +141,7 @@ float lampShadow(vec3 from, vec3 lightP)
 {
     float sum = 0.;
     for (int j = 0; j < LAMP_SHADOW_SAMPLES; j++)
-        sum += tanhSat(tracelight(from, lightP + hash(7.235792 * float(j)) * vec3(LIGHT_S)) * LAMP_SHADOW_GAIN);
+        sum += tanhSat(LAMP_SHADOW_LIGHT(from, lightP + hash(7.235792 * float(j)) * vec3(LIGHT_S)) * LAMP_SHADOW_GAIN);
     return (1. / float(LAMP_SHADOW_SAMPLES)) * sum;
 }
 #endif
