@@ -88,6 +88,18 @@ float hash_ref(float p) {
     return fract((a[0] + a[1]) * a[2]);
 }
 
+// hash with every step rounded to single precision on its own, in the order written: each
+// product goes through double (exact there) and is rounded before it is added, so the host
+// compiler cannot fuse it into the sum.
+float hash_strict(float p) {
+    const auto mul = [](float x, float y) { return static_cast<float>(double(x) * double(y)); };
+    const float a = fract(mul(p, .1031f));
+    const float b = a + 19.19f;
+    const float dt = (mul(a, b) + mul(a, b)) + mul(a, b);
+    const float c = a + dt;
+    return fract(mul(c + c, c));
+}
+
 float revsaw_ref(float time, float w) { return smoothstep01(1.f - mod(time, w) / w); }
 
 Vec3 sub(Vec3 a, Vec3 b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -206,6 +218,24 @@ TEST_F(Blocks, HashIsZeroAtZeroAndFollowsItsDefinition) {
         EXPECT_GE(got, 0.f) << p;
         EXPECT_LT(got, 1.f) << p;
     }
+}
+
+// The gather's jitter is hash(x + y * -x) of the pixel centre, and hash keeps only the low
+// bits of a product near a few thousand: a compiler that regroups or fuses its steps moves
+// the jitter of about a third of the pixels by up to 2e-3, and the pixels where a shadow ray
+// grazes the lattice then come out otherwise than on another driver. Every step rounded as
+// written gives the same bits everywhere.
+TEST_F(Blocks, HashRoundsEveryStepAsWrittenAtThePixelJitterInputs) {
+    int differing = 0;
+    for (int y = 0; y < 27; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const float fx = float(x) + .5f, fy = float(y) + .5f;
+            const float p = fx + fy * -fx;  // exact: a quarter-integer well below 2^22
+            const float got = eval(folded, HASH, {.a = {p}})[0];
+            if (got != hash_strict(p) && ++differing <= 5)
+                ADD_FAILURE() << "hash(" << p << ") = " << got << ", strictly " << hash_strict(p);
+        }
+    EXPECT_EQ(differing, 0) << "of the 1296 pixel centres of a 48 x 27 picture";
 }
 
 TEST_F(Blocks, RevsawIsOneJustAfterWholePeriodsAndNearZeroJustBefore) {

@@ -3,6 +3,10 @@ precision highp float;
 precision highp int;
 precision highp sampler2D;
 
+// GLSL ES 3.00 has no `precise` qualifier: the desktop programs' strict steps are written
+// as plain ones here.
+#define precise
+
 // A read with the legacy clamp of the desktop programs, from a texture set to
 // clamp-to-edge: coordinates clamp to [0, 1], and a linear sample at an edge mixes the
 // outermost texels with a transparent black border. Bilinear filtering is separable and

@@ -7,9 +7,16 @@
 #endif
 
 // Pseudo-random number in [0, 1); hash(0.) is exactly 0.
+//
+// The last fract keeps only the low bits of a product near a few thousand, so one unit in
+// the last place of the dot below moves the result by up to about 2e-3. `precise` has every
+// driver round each step as written: without it a compiler may fuse or regroup the dot
+// (all three components of a are the same value, so a*b + a*c may become a*(b + c)), and
+// drivers then disagree on the gather's jitter and, where a shadow ray grazes the geometry
+// until its step budget runs out, on the light itself.
 float hash(float p)
 {
-    vec3 a = fract(vec3(p) * HASHSCALE1);
+    precise vec3 a = fract(vec3(p) * HASHSCALE1);
     a += dot(a, a.yzx + 19.19);
     return fract((a.x + a.y) * a.z);
 }
