@@ -14,6 +14,9 @@
 //   SHADOW_OUTER_MAP(p): with SHADOW_BOUND, a cheaper function equal to map(p) at every p
 //     outside the ball, used while the ray is still on its way in (declared before this
 //     block; a prototype will do).
+// Profiling copies (never the show's programs) may define PROFILE_SKIP_GATHER_SHADOWS, which
+// takes the shadow march out of the light gather's samples only, and PROFILE_SKIP_LAMP_SHADOW,
+// which makes lampShadow a constant.
 
 #ifndef LIGHT_ENVELOPE
 #define LIGHT_ENVELOPE revsaw()
@@ -36,6 +39,11 @@ bool shadowRayPassesBy(vec3 s, vec3 w)
     float ahead = min(0., dot(s, w));
     return dot(s, s) - ahead * ahead > SHADOW_BOUND * SHADOW_BOUND;
 }
+#endif
+
+#if defined(PROFILE_SKIP_GATHER_SHADOWS)
+// True while the light gather samples: tracelight then leaves its shadow march out.
+bool profileUnshadowed = false;
 #endif
 
 // Lamp light reaching p from a lamp at lightP, shadow included.
@@ -64,6 +72,10 @@ float tracelight(vec3 p, vec3 lightP)
         return 0.;
     float f = 1. - min(R, d) / R;
     float lit = f * f * A;
+#if defined(PROFILE_SKIP_GATHER_SHADOWS)
+    if (profileUnshadowed)
+        return lit;
+#endif
 
     // No length limit: a surface beyond the lamp on the same line shadows p as well.
     float t = 0.;
@@ -103,6 +115,9 @@ float tracelight(vec3 p, vec3 lightP)
 // along (1, 1, 1) by up to LIGHT_S, sample 0 at the lamp itself.
 float lampShadow(vec3 from, vec3 lightP)
 {
+#if defined(PROFILE_SKIP_LAMP_SHADOW)
+    return .5;
+#endif
     float sum = 0.;
     for (int j = 0; j < LAMP_SHADOW_SAMPLES; j++)
         sum += tanhSat(tracelight(from, lightP + hash(7.235792 * float(j)) * vec3(LIGHT_S)) * LAMP_SHADOW_GAIN);
