@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 
 #include "direction/passes.h"
 #include "direction/targets.h"
@@ -11,26 +10,10 @@
 #include "gl/program_build.h"
 #include "gl/programs.h"
 #include "shaders/glsl_assembly.h"
+#include "tools/export/draw_timing.h"
 #include "tools/export/headless.h"
 
 namespace {
-
-// All the process's threads (the software rasteriser draws on several): CPU time is
-// steadier than wall time on a shared machine.
-double cpu_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-template <typename Draw>
-double cpu_time_of(Draw&& draw) {
-    glFinish();
-    const double start = cpu_seconds();
-    draw();
-    glFinish();
-    return cpu_seconds() - start;
-}
 
 GLuint build_program(const std::string& path, std::string* error) {
     GlslAssembly assembly;
