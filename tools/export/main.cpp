@@ -31,6 +31,7 @@
 #include "tools/export/request.h"
 #include "tools/export/shader_ab.h"
 #include "tools/export/soundtrack_made.h"
+#include "tools/export/stage_profile.h"
 #include "tools/export/video_file.h"
 #include "tools/export/video_parts.h"
 #include "tools/export/wav_file.h"
@@ -299,6 +300,17 @@ void command_ab(const ExportRequest& request) {
     if (!shader_ab_print(rows, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
 }
 
+// Each scene pass's CPU time split among its stages, from stage-skipping copies.
+void command_profile(const ExportRequest& request) {
+    StartupTimes times;
+    start_renderer(request.width, request.height, &times);
+    std::string error;
+    const std::vector<StageProfileRow> rows = stage_profile_run(request.profile, &error);
+    if (rows.empty()) fail(EXIT_FAILED, error);
+    errno = 0;
+    if (!stage_profile_print(request.profile, rows, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
+}
+
 void run(const ExportRequest& request) {
     switch (request.command) {
         case Command::usage: break;
@@ -316,6 +328,7 @@ void run(const ExportRequest& request) {
         case Command::bench: command_bench(request); break;
         case Command::clock: command_clock(request); break;
         case Command::ab: command_ab(request); break;
+        case Command::profile: command_profile(request); break;
     }
 }
 

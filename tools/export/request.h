@@ -9,8 +9,9 @@
 
 #include "direction/targets.h"
 #include "tools/export/shader_ab.h"
+#include "tools/export/stage_profile.h"
 
-enum class Command { usage, help, frame, frames, video, join, timeline, audio, atlas, bench, clock, ab };
+enum class Command { usage, help, frame, frames, video, join, timeline, audio, atlas, bench, clock, ab, profile };
 
 constexpr int EXIT_FAILED = 1;  // the work could not be done
 constexpr int EXIT_USAGE = 2;   // bad command, option or value
@@ -49,6 +50,7 @@ struct ExportRequest {
     long bench_frames = 0;
     double clock_seconds = 0;
     ShaderAbRequest ab;  // its size is width and height above
+    StageProfileRequest profile;  // likewise
 
     bool operator==(const ExportRequest&) const = default;
 };
