@@ -24,6 +24,7 @@
 #include "gl/gl_entry_points.h"
 #include "gl/programs.h"
 #include "tools/export/clock_probe.h"
+#include "tools/export/fma_rate.h"
 #include "tools/export/headless.h"
 #include "tools/export/interrupt.h"
 #include "tools/export/output_file.h"
@@ -254,8 +255,13 @@ void command_bench(const ExportRequest& request) {
           "program build %.2f ms, targets %.2f ms\n",
           times.window_ms, audio_ms, times.entry_points_ms, times.programs_ms, times.targets_ms);
 
-    print("%-30s %12s %10s %10s %10s %10s %10s\n", "scene", "first frame", "scene", "blur", "composite",
-          "overlay", "frame");
+    // The renderer's multiply-add rate, to give each scene pass's time as work.
+    const FmaRate rate = fma_rate_measure(request.width, request.height, static_cast<int>(std::min(frames, 1000L)));
+    print("fma rate: %.2f GFMA/s (2 chains %.2f, 4 chains %.2f; %.0f multiply-adds a pixel)\n", rate.best() * 1e-9,
+          rate.two_chains * 1e-9, rate.four_chains * 1e-9, rate.per_pixel);
+
+    print("%-30s %12s %10s %10s %10s %10s %10s %11s\n", "scene", "first frame", "scene", "blur", "composite",
+          "overlay", "frame", "scene GFMA");
     for (int s = 0; s < SCENE_COUNT; ++s) {
         // The middle of the first stretch of the show in which the timeline shows the scene.
         const float t = scene_first_shown(static_cast<Scene>(s), demo_time_from_frames(0), DEMO_END_TIME);
@@ -274,9 +280,10 @@ void command_bench(const ExportRequest& request) {
             for (int p = 0; p < PASS_COUNT; ++p) pass_ms[p].push_back(times.ms[p]);
             frame_ms.push_back(times.total());
         }
-        print("%-30s %9.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms\n", scene_names[s], first.total(),
-              median(pass_ms[0]), median(pass_ms[1]), median(pass_ms[2]), median(pass_ms[3]),
-              median(frame_ms));
+        const double scene_ms = median(pass_ms[0]);
+        print("%-30s %9.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %11.3f\n", scene_names[s], first.total(),
+              scene_ms, median(pass_ms[1]), median(pass_ms[2]), median(pass_ms[3]), median(frame_ms),
+              scene_ms * 1e-3 * rate.best() * 1e-9);
     }
 }
 
