@@ -257,8 +257,9 @@ void command_bench(const ExportRequest& request) {
 
     // The renderer's multiply-add rate, to give each scene pass's time as work.
     const FmaRate rate = fma_rate_measure(request.width, request.height, static_cast<int>(std::min(frames, 1000L)));
-    print("fma rate: %.2f GFMA/s (2 chains %.2f, 4 chains %.2f; %.0f multiply-adds a pixel)\n", rate.best() * 1e-9,
-          rate.two_chains * 1e-9, rate.four_chains * 1e-9, rate.per_pixel);
+    print("fma rate: %.2f GFMA/s (", rate.best() * 1e-9);
+    for (int c = 0; c < FMA_CHAIN_KINDS; ++c) print("%d chains %.2f, ", FMA_CHAIN_COUNTS[c], rate.rate[c] * 1e-9);
+    print("%.0f multiply-adds a pixel)\n", rate.per_pixel);
 
     print("%-30s %12s %10s %10s %10s %10s %10s %11s\n", "scene", "first frame", "scene", "blur", "composite",
           "overlay", "frame", "scene GFMA");
