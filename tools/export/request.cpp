@@ -408,7 +408,7 @@ const std::vector<CommandSpec>& command_specs() {
         {"audio", Command::audio, "Writes the soundtrack as a WAV file.", {output}},
         {"atlas", Command::atlas, "Writes a text atlas as a PNG file.",
          {output}, "WHICH", "the atlas: a or b"},
-        {"bench", Command::bench, "Times start-up and each scene's passes.",
+        {"bench", Command::bench, "Times start-up and each scene's passes, and gives the scene pass as multiply-adds.",
          {size, {"--frames", "N", "frames timed per scene", "5", false, read_bench_frames}}},
         {"clock", Command::clock, "Reads the soundtrack's clock on this machine's audio device.",
          {{"--seconds", "S", "how long to read, above 0 and at most 3600", "3", false, read_seconds}}},
