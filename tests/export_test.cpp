@@ -480,6 +480,9 @@ TEST(Export, BadInputGetsOneLineAndExitsTwo) {
     for (const char* args : {"bench junk --size 8x8 --frames 1", "bench --frames 0", "bench --frames 1.5",
                              "clock --seconds 0", "clock --seconds 3601", "clock --seconds -1", "clock --seconds nan",
                              "clock junk", "timeline 12abc", "timeline --size 8x8", "--help junk",
+                             "profile --repeat 0", "profile --repeat 1001", "profile --times 1,,2",
+                             "profile --times five", "profile --scene nowhere", "profile --size 160", "profile junk",
+                             "profile --shaders s", "profile --frames 3",
                              "frames --from 0 --to 1 --fps 1 -o -"}) {
         const Exit r = run(args);
         EXPECT_EQ(r.code, 2) << args << ": " << r.err;
@@ -812,7 +815,8 @@ TEST(Export, TimelineLinesHoldOneNumberOrAreRefused) {
 
 TEST(Export, StandardStreamFailuresAreErrors) {
     for (const char* args : {"timeline 1 2 3", "--help", "frame --time 5 --size 8x8 -o -", "audio -o -",
-                             "bench --size 8x8 --frames 1", "clock --seconds 0.05"}) {
+                             "bench --size 8x8 --frames 1", "clock --seconds 0.05",
+                             "profile --size 8x8 --scene spheregrid_lights --times 20 --repeat 1"}) {
         Launch launch{split(args)};
         launch.out = "/dev/full";
         const Exit r = run(launch);
@@ -1204,6 +1208,19 @@ TEST(ExportRequest, ReadsEachCommandIntoItsValues) {
     EXPECT_EQ(parse({"ab", "--shaders", "s"}).ab.width, 128);
     EXPECT_NE(parse({"ab"}).error, "");
     EXPECT_NE(parse({"ab", "--shaders", "s", "--times", "1,,2"}).error, "");
+    const ExportRequest profile = parse({"profile", "--size", "48x27", "--scene", "mandelbox_fly", "--times",
+                                         "3,-1.5", "--repeat", "5"});
+    EXPECT_EQ(profile.error, "");
+    EXPECT_EQ(profile.command, Command::profile);
+    EXPECT_EQ(profile.profile.width, 48);
+    EXPECT_EQ(profile.profile.height, 27);
+    EXPECT_EQ(profile.profile.scene, SCENE_MANDELBOX_FLY);
+    EXPECT_EQ(profile.profile.times, (std::vector<float>{3.f, -1.5f}));
+    EXPECT_EQ(profile.profile.repeat, 5);
+    // Without options: every scene at the timeline's own times, 160x90, three pairs.
+    const ExportRequest plain_profile = parse({"profile"});
+    EXPECT_EQ(plain_profile.error, "");
+    EXPECT_EQ(plain_profile.profile, (StageProfileRequest{160, 90, {}, -1, 3}));
     EXPECT_EQ(parse({"--help"}).command, Command::help);
     EXPECT_EQ(parse({}).command, Command::usage);
     EXPECT_EQ(parse({}).error, "");
@@ -1224,6 +1241,7 @@ TEST(ExportRequest, EveryCommandExplainsItsOptionsWithHelp) {
         {"bench", {"--size", "--frames"}},
         {"clock", {"--seconds"}},
         {"ab", {"--shaders", "--size", "--times", "--scene", "--repeat", "--glow-only"}},
+        {"profile", {"--size", "--scene", "--times", "--repeat"}},
     };
     for (const auto& c : commands) {
         // Help wins over missing or bad values, wherever it stands among the options.
@@ -1259,7 +1277,7 @@ TEST(ExportRequest, EveryDefaultTheHelpStatesIsTheOneUsed) {
     const std::vector<std::vector<std::string>> commands = {
         {"frame", "--time", "5", "-o", "f.png"}, {"frames", "--from", "0", "--to", "1", "--fps", "2", "-o", "d"},
         {"video", "-o", "c.mkv"}, {"join", "p.mkv", "-o", "c.mkv"}, {"timeline"}, {"audio", "-o", "a.wav"},
-        {"atlas", "a", "-o", "a.png"}, {"bench"}, {"clock"}, {"ab", "--shaders", "s"}};
+        {"atlas", "a", "-o", "a.png"}, {"bench"}, {"clock"}, {"ab", "--shaders", "s"}, {"profile"}};
     std::vector<std::string> stated;
     for (const std::vector<std::string>& words : commands) {
         const ExportRequest plain = parse(words);
@@ -1285,7 +1303,8 @@ TEST(ExportRequest, EveryDefaultTheHelpStatesIsTheOneUsed) {
     }
     // The ones people read most, as the README also gives them.
     for (const char* expected : {"ab --repeat 3", "ab --size 128x72", "video --crf 18", "video --from 0.42",
-                                 "video --to 196", "video --fps 60", "bench --frames 5", "clock --seconds 3"})
+                                 "video --to 196", "video --fps 60", "bench --frames 5", "clock --seconds 3",
+                                 "profile --size 160x90", "profile --repeat 3"})
         EXPECT_NE(std::find(stated.begin(), stated.end(), expected), stated.end()) << expected;
 }
 
@@ -1336,4 +1355,48 @@ TEST(Export, ShaderAbOfAFolderAgainstItselfAgreesExactly) {
     const Exit missing = run("ab --shaders /nonexistent/shaders --size 32x18");
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("cannot read /nonexistent/shaders/scenes/"), std::string::npos) << missing.err;
+}
+
+TEST(Export, ProfileGivesEachSceneTheShareOfEveryStageItHas) {
+    const Exit r = run("profile --size 16x9 --times 20 --repeat 1");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream out(r.out);
+    std::string line;
+    std::getline(out, line);
+    EXPECT_EQ(line.rfind("size 16x9, 1 draw pairs", 0), 0u) << line;
+    std::getline(out, line);
+    EXPECT_EQ(line.substr(line.find("full_cpu_ms")),
+              "full_cpu_ms   march  gather gather_shadows point_lights  normal occlusion lamp_shadow")
+        << line;
+    // The stages a scene lacks show as "-": the sphere scenes have no point lights, the
+    // slicing scene no lamp shadow samples.
+    const std::vector<std::vector<bool>> has = {{1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1},
+                                                {1, 1, 1, 0, 1, 1, 1}, {1, 1, 1, 0, 1, 1, 0}};
+    for (int s = 0; s < SCENE_COUNT; ++s) {
+        ASSERT_TRUE(std::getline(out, line)) << r.out;
+        std::istringstream fields(line);
+        std::string name, full_ms;
+        fields >> name >> full_ms;
+        EXPECT_EQ(name, scene_names[s]);
+        EXPECT_GT(std::stod(full_ms), 0.0) << line;
+        for (int c = 0; c < 7; ++c) {
+            std::string share;
+            fields >> share;
+            if (has[s][c]) EXPECT_EQ(share.back(), '%') << line;
+            else EXPECT_EQ(share, "-") << line;
+        }
+    }
+    for (int s = 0; s < SCENE_COUNT; ++s) {
+        ASSERT_TRUE(std::getline(out, line)) << r.out;
+        EXPECT_EQ(line, std::string("times ") + scene_names[s] + " 20");
+    }
+    EXPECT_FALSE(std::getline(out, line)) << line;
+
+    // Without --times, the timeline's four for the scene.
+    const Exit own = run("profile --size 16x9 --scene spheregrid_lights --repeat 1");
+    ASSERT_EQ(own.code, 0) << own.err;
+    const size_t at = own.out.find("times spheregrid_lights ");
+    ASSERT_NE(at, std::string::npos) << own.out;
+    const std::string times = own.out.substr(at);
+    EXPECT_EQ(std::count(times.begin(), times.end(), ','), 3) << times;
 }

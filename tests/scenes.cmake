@@ -16,3 +16,6 @@ add_dependencies(scene_blocks_test assemble_block_probe)
 target_compile_definitions(scene_blocks_test PRIVATE BLOCK_PROBE_SOURCE="${block_probe}")
 
 vantorel_test(sphere_scenes_test sphere_scenes_test.cpp GL)
+
+# The stage-skipping copies of vantorel-export profile.
+vantorel_test(stage_copies_test stage_copies_test.cpp ${CMAKE_SOURCE_DIR}/tools/export/stage_copies.cpp GL)

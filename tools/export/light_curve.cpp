@@ -9,7 +9,7 @@
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "gl/programs.h"
-#include "tools/export/cpu_time.h"
+#include "tools/export/draw_timing.h"
 #include "tools/export/picture_compare.h"
 #include "tools/export/png_file.h"
 
@@ -30,12 +30,6 @@ std::vector<Interval> shown_stretches(int scene) {
         if (to > from) shown.push_back({from, to});
     }
     return shown;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 std::vector<unsigned char> pixels_of(Target target, int* w, int* h) { return read_target(target, 3, w, h); }
@@ -122,14 +116,14 @@ std::vector<LightCurveRow> light_curve_run(const LightCurveRequest& request, std
                     const double map_time = cpu_time_of([&] { draw_scene(map_plan); });
                     ratios.push_back(exact_time > 0 ? map_time / exact_time : 0);
                 }
-                costs.push_back(median(ratios));
+                costs.push_back(median_of(ratios));
                 psnrs.push_back(psnr(exact[i], map));
                 within3 += pixels_within(exact[i], map, 3);
                 within8 += pixels_within(exact[i], map, 8);
                 pixels += map.size() / 3;
             }
-            row.cost = median(costs);
-            row.psnr_median = median(psnrs);
+            row.cost = median_of(costs);
+            row.psnr_median = median_of(psnrs);
             row.psnr_worst = psnrs.empty() ? 0 : *std::min_element(psnrs.begin(), psnrs.end());
             row.within3 = pixels > 0 ? double(within3) / double(pixels) : 0;
             row.within8 = pixels > 0 ? double(within8) / double(pixels) : 0;

@@ -24,6 +24,8 @@
 #include "gl/gl_entry_points.h"
 #include "gl/programs.h"
 #include "tools/export/clock_probe.h"
+#include "tools/export/draw_timing.h"
+#include "tools/export/fma_rate.h"
 #include "tools/export/headless.h"
 #include "tools/export/interrupt.h"
 #include "tools/export/light_curve.h"
@@ -32,6 +34,7 @@
 #include "tools/export/request.h"
 #include "tools/export/shader_ab.h"
 #include "tools/export/soundtrack_made.h"
+#include "tools/export/stage_profile.h"
 #include "tools/export/video_file.h"
 #include "tools/export/video_parts.h"
 #include "tools/export/wav_file.h"
@@ -237,11 +240,6 @@ struct PassTimes {
     }
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void command_bench(const ExportRequest& request) {
     const long frames = request.bench_frames;
     // The audio start is timed on a device that needs no sound card.
@@ -260,9 +258,15 @@ void command_bench(const ExportRequest& request) {
           "program build %.2f ms, targets %.2f ms\n",
           times.window_ms, audio_ms, times.entry_points_ms, times.programs_ms, times.targets_ms);
 
+    // The renderer's multiply-add rate, to give each scene pass's time as work.
+    const FmaRate rate = fma_rate_measure(request.width, request.height, static_cast<int>(std::min(frames, 1000L)));
+    print("fma rate: %.2f GFMA/s (", rate.best() * 1e-9);
+    for (int c = 0; c < FMA_CHAIN_KINDS; ++c) print("%d chains %.2f, ", FMA_CHAIN_COUNTS[c], rate.rate[c] * 1e-9);
+    print("%.0f multiply-adds a pixel)\n", rate.per_pixel);
+
     print("light %s\n", request.light == Light::map ? "map" : "exact");
-    print("%-30s %12s %10s %10s %10s %10s %10s %10s\n", "scene", "first frame", "lamp map", "scene", "blur",
-          "composite", "overlay", "frame");
+    print("%-30s %12s %10s %10s %10s %10s %10s %10s %11s\n", "scene", "first frame", "lamp map", "scene", "blur",
+          "composite", "overlay", "frame", "scene GFMA");
     for (int s = 0; s < SCENE_COUNT; ++s) {
         // The middle of the first stretch of the show in which the timeline shows the scene.
         const float t = scene_first_shown(static_cast<Scene>(s), demo_time_from_frames(0), DEMO_END_TIME);
@@ -281,9 +285,13 @@ void command_bench(const ExportRequest& request) {
             for (int p = 0; p < PASS_COUNT; ++p) pass_ms[p].push_back(times.ms[p]);
             frame_ms.push_back(times.total());
         }
-        print("%-30s %9.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms\n", scene_names[s],
-              first.total(), median(pass_ms[0]), median(pass_ms[1]), median(pass_ms[2]), median(pass_ms[3]),
-              median(pass_ms[4]), median(frame_ms));
+        // The scene's work: its pass, and the lamp map's under the map light.
+        const double lamp_map_ms = median_of(pass_ms[static_cast<int>(Pass::lamp_map)]);
+        const double scene_ms = median_of(pass_ms[static_cast<int>(Pass::scene)]);
+        print("%-30s %9.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %11.3f\n", scene_names[s],
+              first.total(), lamp_map_ms, scene_ms, median_of(pass_ms[static_cast<int>(Pass::blur)]),
+              median_of(pass_ms[static_cast<int>(Pass::composite)]), median_of(pass_ms[static_cast<int>(Pass::overlay)]),
+              median_of(frame_ms), (lamp_map_ms + scene_ms) * 1e-3 * rate.best() * 1e-9);
     }
 }
 
@@ -318,6 +326,17 @@ void command_light(const ExportRequest& request) {
     if (!light_curve_print(rows, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
 }
 
+// Each scene pass's CPU time split among its stages, from stage-skipping copies.
+void command_profile(const ExportRequest& request) {
+    StartupTimes times;
+    start_renderer(request.width, request.height, &times);
+    std::string error;
+    const std::vector<StageProfileRow> rows = stage_profile_run(request.profile, &error);
+    if (rows.empty()) fail(EXIT_FAILED, error);
+    errno = 0;
+    if (!stage_profile_print(request.profile, rows, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
+}
+
 void run(const ExportRequest& request) {
     switch (request.command) {
         case Command::usage: break;
@@ -336,6 +355,7 @@ void run(const ExportRequest& request) {
         case Command::clock: command_clock(request); break;
         case Command::ab: command_ab(request); break;
         case Command::light: command_light(request); break;
+        case Command::profile: command_profile(request); break;
     }
 }
 

@@ -27,6 +27,7 @@ const char REQUEST_USAGE[] =
     "                     [--repeat N] [--glow-only yes]\n"
     "  vantorel-export light [--size WxH] [--faces N,N,...] [--times N] [--scene NAME]\n"
     "                        [--repeat N] [--stills DIR]\n"
+    "  vantorel-export profile [--size WxH] [--scene NAME] [--times T,T,...] [--repeat N]\n"
     "FILE may be - for standard output. Each command tells more with --help.\n";
 
 namespace {
@@ -34,8 +35,8 @@ namespace {
 constexpr size_t QUOTED_MAX = 64;     // bytes of a refused value shown in its message
 constexpr int SIZE_MAX_SIDE = 16384;  // the largest side a target may have
 constexpr double FRAME_TOLERANCE = 1e-3;
-constexpr long AB_REPEAT_MAX = 1000;
-constexpr size_t AB_TIMES_MAX = 1000;
+constexpr long REPEAT_MAX = 1000;
+constexpr size_t TIME_LIST_MAX = 1000;
 constexpr long LIGHT_FACE_MAX = 2048;  // a lamp map face: 6 x 2048^2 texels is 100 MB
 constexpr long LIGHT_TIMES_MAX = 1000;
 
@@ -347,18 +348,21 @@ void read_shaders(const std::string& text, Reading& r) {
     r.request->ab.shaders = text;
 }
 
-void read_ab_times(const std::string& list, Reading& r) {
-    std::vector<float>& times = r.request->ab.times;
+// T,T,...: at least one time, at most TIME_LIST_MAX.
+void read_time_list(const std::string& list, std::vector<float>& times) {
     times.clear();
     size_t start = 0;
     for (;;) {
         const size_t comma = list.find(',', start);
-        if (times.size() == AB_TIMES_MAX) refuse("more than 1000 times");
+        if (times.size() == TIME_LIST_MAX) refuse("more than 1000 times");
         times.push_back(time_value(list.substr(start, comma - start), "time"));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
 }
+
+void read_ab_times(const std::string& list, Reading& r) { read_time_list(list, r.request->ab.times); }
+void read_profile_times(const std::string& list, Reading& r) { read_time_list(list, r.request->profile.times); }
 
 void read_ab_scene(const std::string& text, Reading& r) { r.request->ab.scene = scene_value(text, r.scene_names); }
 
@@ -367,10 +371,16 @@ void read_glow_only(const std::string& text, Reading& r) {
     r.request->ab.glow_only = text == "yes";
 }
 
-void read_repeat(const std::string& text, Reading& r) {
+int repeat_value(const std::string& text) {
     const long repeat = count_value(text, "repeat count");
-    if (repeat > AB_REPEAT_MAX) refuse("bad repeat count: at most 1000");
-    r.request->ab.repeat = static_cast<int>(repeat);
+    if (repeat > REPEAT_MAX) refuse("bad repeat count: at most 1000");
+    return static_cast<int>(repeat);
+}
+
+void read_repeat(const std::string& text, Reading& r) { r.request->ab.repeat = repeat_value(text); }
+void read_profile_repeat(const std::string& text, Reading& r) { r.request->profile.repeat = repeat_value(text); }
+void read_profile_scene(const std::string& text, Reading& r) {
+    r.request->profile.scene = scene_value(text, r.scene_names);
 }
 
 void read_faces(const std::string& list, Reading& r) {
@@ -398,11 +408,7 @@ void read_light_scene(const std::string& text, Reading& r) {
     r.request->light_curve.scene = scene_value(text, r.scene_names);
 }
 
-void read_light_repeat(const std::string& text, Reading& r) {
-    const long repeat = count_value(text, "repeat count");
-    if (repeat > AB_REPEAT_MAX) refuse("bad repeat count: at most 1000");
-    r.request->light_curve.repeat = static_cast<int>(repeat);
-}
+void read_light_repeat(const std::string& text, Reading& r) { r.request->light_curve.repeat = repeat_value(text); }
 
 void read_stills(const std::string& text, Reading& r) {
     if (text.empty()) refuse("empty stills folder");
@@ -451,7 +457,7 @@ const std::vector<CommandSpec>& command_specs() {
         {"audio", Command::audio, "Writes the soundtrack as a WAV file.", {output}},
         {"atlas", Command::atlas, "Writes a text atlas as a PNG file.",
          {output}, "WHICH", "the atlas: a or b"},
-        {"bench", Command::bench, "Times start-up and each scene's passes.",
+        {"bench", Command::bench, "Times start-up and each scene's passes, and gives the scene pass as multiply-adds.",
          {size, {"--frames", "N", "frames timed per scene", "5", false, read_bench_frames}, light}},
         {"clock", Command::clock, "Reads the soundtrack's clock on this machine's audio device.",
          {{"--seconds", "S", "how long to read, above 0 and at most 3600", "3", false, read_seconds}}},
@@ -470,6 +476,13 @@ const std::vector<CommandSpec>& command_specs() {
           {"--repeat", "N", "timed draws of each light at each time", "3", false, read_light_repeat},
           {"--stills", "DIR", "write exact | map final pictures side by side at four times a scene into DIR "
                               "(an existing folder)", nullptr, false, read_stills}}},
+        {"profile", Command::profile, "Shares of each scene pass's CPU time taken by its stages.",
+         {{"--size", "WxH", "picture size", "160x90", false, read_size},
+          {"--scene", "NAME", "only this scene", nullptr, false, read_profile_scene},
+          {"--times", "T,T,...", "scene times for every scene; without it, four per scene spread over where the "
+           "timeline shows it", nullptr, false, read_profile_times},
+          {"--repeat", "N", "timed pairs of each stage's copy and the full program at each time", "3", false,
+           read_profile_repeat}}},
     };
     return specs;
 }
@@ -561,6 +574,10 @@ ExportRequest read_request(int argc, const char* const* argv, std::span<const ch
         case Command::ab:
             request.ab.width = request.width;
             request.ab.height = request.height;
+            break;
+        case Command::profile:
+            request.profile.width = request.width;
+            request.profile.height = request.height;
             break;
         default: break;
     }

@@ -11,8 +11,9 @@
 #include "direction/timeline.h"
 #include "tools/export/light_curve.h"
 #include "tools/export/shader_ab.h"
+#include "tools/export/stage_profile.h"
 
-enum class Command { usage, help, frame, frames, video, join, timeline, audio, atlas, bench, clock, ab, light };
+enum class Command { usage, help, frame, frames, video, join, timeline, audio, atlas, bench, clock, ab, light, profile };
 
 constexpr int EXIT_FAILED = 1;  // the work could not be done
 constexpr int EXIT_USAGE = 2;   // bad command, option or value
@@ -53,6 +54,7 @@ struct ExportRequest {
     double clock_seconds = 0;
     ShaderAbRequest ab;  // its size is width and height above
     LightCurveRequest light_curve;  // likewise
+    StageProfileRequest profile;  // likewise
 
     bool operator==(const ExportRequest&) const = default;
 };

@@ -10,7 +10,7 @@
 #include "gl/program_build.h"
 #include "gl/programs.h"
 #include "shaders/glsl_assembly.h"
-#include "tools/export/cpu_time.h"
+#include "tools/export/draw_timing.h"
 #include "tools/export/headless.h"
 
 namespace {

@@ -17,6 +17,9 @@
 //   SHADOW_OUTER_MAP(p): with SHADOW_BOUND, a cheaper function equal to map(p) at every p
 //     outside the ball, used while the ray is still on its way in (declared before this
 //     block; a prototype will do).
+// Profiling copies (never the show's programs) may define PROFILE_SKIP_GATHER_SHADOWS, which
+// takes the shadow march out of the light gather's samples only, and PROFILE_SKIP_LAMP_SHADOW,
+// which makes lampShadow a constant.
 
 #ifndef LIGHT_ENVELOPE
 #define LIGHT_ENVELOPE revsaw()
@@ -39,6 +42,11 @@ bool shadowRayPassesBy(vec3 s, vec3 w)
     float ahead = min(0., dot(s, w));
     return dot(s, s) - ahead * ahead > SHADOW_BOUND * SHADOW_BOUND;
 }
+#endif
+
+#if defined(PROFILE_SKIP_GATHER_SHADOWS)
+// True while the light gather samples: tracelight then leaves its shadow march out.
+bool profileUnshadowed = false;
 #endif
 
 // A point with LIGHT_REPEAT folded into the cell about the origin (the lamp's own cell).
@@ -123,6 +131,10 @@ float tracelight(vec3 p, vec3 lightP)
     float lit = lampLight(p, lightP, q, w);
     if (lit == 0.)
         return 0.;
+#if defined(PROFILE_SKIP_GATHER_SHADOWS)
+    if (profileUnshadowed)
+        return lit;
+#endif
     float t;
     return shadowRayHits(q, w, SHADOW_STEPS, t) ? 0. : lit;
 }
@@ -139,6 +151,9 @@ float tracelightFromMap(vec3 p, vec3 lightP);  // lamp_map.glsl
 // along (1, 1, 1) by up to LIGHT_S, sample 0 at the lamp itself.
 float lampShadow(vec3 from, vec3 lightP)
 {
+#if defined(PROFILE_SKIP_LAMP_SHADOW)
+    return .5;
+#endif
     float sum = 0.;
     for (int j = 0; j < LAMP_SHADOW_SAMPLES; j++)
         sum += tanhSat(LAMP_SHADOW_LIGHT(from, lightP + hash(7.235792 * float(j)) * vec3(LIGHT_S)) * LAMP_SHADOW_GAIN);

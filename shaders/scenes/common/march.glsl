@@ -9,6 +9,8 @@
 //     terms, with the sample position s and the ray direction rd (for instance the
 //     point-light glow); what it calls must be declared before this block (a prototype
 //     will do).
+// Profiling copies (never the show's programs) may define PROFILE_SKIP_GATHER, which makes the
+// gather a constant, and PROFILE_SKIP_GATHER_SHADOWS (see the lamp block).
 
 // Distance along the ray from ro in direction rd to the surface; a hit when the result is
 // below MARCH_FAR, which includes a ray whose budget ran out. lastPos receives the sample
@@ -42,6 +44,11 @@ float gather, gatherB;
 // Samples the ray from ro along rd up to the distance an towards the lamp at L.
 void lightGather(vec3 ro, vec3 rd, float an, vec3 L)
 {
+#if defined(PROFILE_SKIP_GATHER)
+    gather = .5;
+    gatherB = .25;
+    return;
+#endif
 #if defined(GATHER_JITTER)
     float j = hash(gl_FragCoord.x + gl_FragCoord.y * (-gl_FragCoord.x)) * GATHER_JITTER;
 #else
@@ -49,6 +56,9 @@ void lightGather(vec3 ro, vec3 rd, float an, vec3 L)
 #endif
     gather = 0.;
     gatherB = 0.;
+#if defined(PROFILE_SKIP_GATHER_SHADOWS)
+    profileUnshadowed = true;
+#endif
     // The jitter enters twice: in the start value and again in every sample position.
     for (float t = j; t < an; t += GATHER_STEP)
     {
@@ -64,4 +74,7 @@ void lightGather(vec3 ro, vec3 rd, float an, vec3 L)
         GATHER_SAMPLE_EXTRA(s, rd);
 #endif
     }
+#if defined(PROFILE_SKIP_GATHER_SHADOWS)
+    profileUnshadowed = false;
+#endif
 }

@@ -4,6 +4,8 @@
 // May define AO_DIST, AO_FALLOFF and AO_LOW together to get ambientOcclusion(p, n) with
 // those values fixed; without them the form is ambientOcclusion(p, n, maxDist, falloff)
 // with a lower bound of 0.
+// Profiling copies (never the show's programs) may define PROFILE_SKIP_NORMAL and
+// PROFILE_SKIP_OCCLUSION, which make the normal and the occlusion taps constants.
 
 // Unit normal at pos from four tetrahedral probes. Where all four distances are equal (a
 // flat stretch of the field, e.g. a clamped floor deep inside a solid) the weighted sum is
@@ -13,6 +15,9 @@
 // small to normalise in single precision counts as zero too.
 vec3 calcNormal(vec3 pos)
 {
+#if defined(PROFILE_SKIP_NORMAL)
+    return vec3(.6, .8, 0.);
+#endif
     const float k = .5773;
     const vec3 e1 = vec3(k, -k, -k);
     const vec3 e2 = vec3(-k, -k, k);
@@ -33,6 +38,9 @@ bool normalDefined(vec3 nor)
 // Five taps along the normal at fixed lengths hash(i) * D (the first at the point itself).
 float occlusionSum(vec3 p, vec3 n, float D, float F)
 {
+#if defined(PROFILE_SKIP_OCCLUSION)
+    return 1.;
+#endif
     float ao = 0.;
     for (int i = 0; i < 5; i++)
     {

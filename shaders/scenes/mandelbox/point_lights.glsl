@@ -8,6 +8,8 @@
 // May define:
 //   REPEAT: a cell size; the searched point is first folded into the cell about the origin;
 //   POINT_LIGHT_FLASH(n): the brightness of light number n (default: always full).
+// Profiling copies (never the show's programs) may define PROFILE_SKIP_POINT_LIGHTS, which
+// leaves the glow out and makes the surface's point light a constant.
 
 vec3 waveDistort(vec3 q)
 {
@@ -76,6 +78,9 @@ vec3 glow = vec3(0.);
 // from samples past its centre. Not weighted by the gather step.
 void pointLightGlow(vec3 s, vec3 rd)
 {
+#if defined(PROFILE_SKIP_POINT_LIGHTS)
+    return;
+#endif
     vec3 c, cp;
     float d = pointlightmap(s, c, cp);
     if (dot(s - cp, rd) > 0.)
@@ -86,6 +91,9 @@ void pointLightGlow(vec3 s, vec3 rd)
 // pos, each with an inverse-square falloff that only the final tone curve limits.
 vec3 pointLightShading(vec3 pos, vec3 refl)
 {
+#if defined(PROFILE_SKIP_POINT_LIGHTS)
+    return vec3(.1);
+#endif
     vec3 pointlights = vec3(0.);
     for (int j = 0; j < 4; j++)
     {
