@@ -21,12 +21,7 @@ const ProgramIndex program_build_order[PROGRAM_COUNT] = {
 #undef SCENE_PROGRAM
     PROGRAM_BLUR,
     PROGRAM_BLOOM_COPYBUFFER,
-#define SCENE_PROGRAM(upper, name) PROGRAM_##upper##_MAP_LIGHT,
-    VANTOREL_SCENES(SCENE_PROGRAM)
-#undef SCENE_PROGRAM
-#define SCENE_PROGRAM(upper, name) PROGRAM_##upper##_LAMP_MAP,
-    VANTOREL_SCENES(SCENE_PROGRAM)
-#undef SCENE_PROGRAM
+    VANTOREL_MAP_LIGHT_PROGRAMS
 };
 
 namespace {

@@ -9,6 +9,13 @@
 #include "gl/gl.h"
 #include "gl/scenes.h"
 
+// The map light's programs, in table order after the blur: each scene's map-light form,
+// then each scene's lamp map pass, in the order of the list of scenes.
+#define MAP_LIGHT_PROGRAM(upper, name) PROGRAM_##upper##_MAP_LIGHT,
+#define LAMP_MAP_PROGRAM(upper, name) PROGRAM_##upper##_LAMP_MAP,
+#define VANTOREL_MAP_LIGHT_PROGRAMS \
+    VANTOREL_SCENES(MAP_LIGHT_PROGRAM) VANTOREL_SCENES(LAMP_MAP_PROGRAM)
+
 // Order of the source table: the scenes' programs in the order of the list of scenes.
 enum ProgramIndex {
     PROGRAM_WRITER,
@@ -17,12 +24,7 @@ enum ProgramIndex {
 #undef SCENE_PROGRAM
     PROGRAM_BLOOM_COPYBUFFER,
     PROGRAM_BLUR,
-#define SCENE_PROGRAM(upper, name) PROGRAM_##upper##_MAP_LIGHT,
-    VANTOREL_SCENES(SCENE_PROGRAM)
-#undef SCENE_PROGRAM
-#define SCENE_PROGRAM(upper, name) PROGRAM_##upper##_LAMP_MAP,
-    VANTOREL_SCENES(SCENE_PROGRAM)
-#undef SCENE_PROGRAM
+    VANTOREL_MAP_LIGHT_PROGRAMS
     PROGRAM_COUNT
 };
 

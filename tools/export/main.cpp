@@ -304,37 +304,38 @@ void command_clock(const ExportRequest& request) {
     if (!clock_report_print(report, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
 }
 
-// Another checkout's scene and blur programs against ours, at the same scene times.
-void command_ab(const ExportRequest& request) {
+// A command that draws at the request's size and prints a table: run(&error) gives its rows
+// (none on a failure, with error set), print_rows(rows) writes them to standard output.
+template <typename Run, typename Print>
+void command_table(const ExportRequest& request, Run run, Print print_rows) {
     StartupTimes times;
     start_renderer(request.width, request.height, &times);
     std::string error;
-    const std::vector<ShaderAbRow> rows = shader_ab_run(request.ab, &error);
+    const auto rows = run(&error);
     if (rows.empty()) fail(EXIT_FAILED, error);
     errno = 0;
-    if (!shader_ab_print(rows, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
+    if (!print_rows(rows)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
+}
+
+// Another checkout's scene and blur programs against ours, at the same scene times.
+void command_ab(const ExportRequest& request) {
+    command_table(
+        request, [&](std::string* error) { return shader_ab_run(request.ab, error); },
+        [](const std::vector<ShaderAbRow>& rows) { return shader_ab_print(rows, stdout); });
 }
 
 // The map light against the exact light, per scene and lamp map size.
 void command_light(const ExportRequest& request) {
-    StartupTimes times;
-    start_renderer(request.width, request.height, &times);
-    std::string error;
-    const std::vector<LightCurveRow> rows = light_curve_run(request.light_curve, &error);
-    if (rows.empty()) fail(EXIT_FAILED, error);
-    errno = 0;
-    if (!light_curve_print(rows, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
+    command_table(
+        request, [&](std::string* error) { return light_curve_run(request.light_curve, error); },
+        [](const std::vector<LightCurveRow>& rows) { return light_curve_print(rows, stdout); });
 }
 
 // Each scene pass's CPU time split among its stages, from stage-skipping copies.
 void command_profile(const ExportRequest& request) {
-    StartupTimes times;
-    start_renderer(request.width, request.height, &times);
-    std::string error;
-    const std::vector<StageProfileRow> rows = stage_profile_run(request.profile, &error);
-    if (rows.empty()) fail(EXIT_FAILED, error);
-    errno = 0;
-    if (!stage_profile_print(request.profile, rows, stdout)) fail(EXIT_FAILED, output_error("-", errno != 0 ? errno : EIO));
+    command_table(
+        request, [&](std::string* error) { return stage_profile_run(request.profile, error); },
+        [&](const std::vector<StageProfileRow>& rows) { return stage_profile_print(request.profile, rows, stdout); });
 }
 
 void run(const ExportRequest& request) {
