@@ -86,8 +86,10 @@ bool targets_init() {
     gl.glDrawBuffers(1, colour_attachment0);
     if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
 
-    // Made before the glow target, whose names stay the last ones start-up takes.
+    // Made before the glow target, whose names stay the last ones start-up takes. (The row
+    // sums' name of an earlier context is not this one's either.)
     r.tap_grid_framebuffer = 0;
+    r.row_sums_framebuffer = 0;
     if (w % 4 == 0 && h % 4 == 0 && r.glow_width * r.glow_height >= TAP_GRID_MIN_GLOW_PIXELS) {
         r.tap_grid_width = tap_grid_side(r.glow_width);
         r.tap_grid_height = tap_grid_side(r.glow_height);

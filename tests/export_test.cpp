@@ -458,6 +458,10 @@ TEST(Export, BadInputGetsOneLineAndExitsTwo) {
         "frame --time 5 --size 64x36 --frobnicate 1 -o ",
         "frame 64x36 --time 5 --size 8x8 -o ",  // a stray word, once ignored
         "frame --time 5 --size 3x8 --target glow -o ",
+        "frame --time 5 --size 64x36 --light bogus -o ",
+        "frame --time 5 --size 64x36 --light Map -o ",
+        "frames --from 0 --to 1 --fps 1 --light shadow -o ",
+        "video --to 1 --light -o ",  // the value missing: -o is taken for it
         "frames --from 3 --to 1 --fps 1 -o ",
         "frames --from 0 --to 1 --fps 0 -o ",
         "frames --from 0 --to 1e20 --fps 1 -o ",
@@ -482,8 +486,12 @@ TEST(Export, BadInputGetsOneLineAndExitsTwo) {
                              "clock junk", "timeline 12abc", "timeline --size 8x8", "--help junk",
                              "profile --repeat 0", "profile --repeat 1001", "profile --times 1,,2",
                              "profile --times five", "profile --scene nowhere", "profile --size 160", "profile junk",
-                             "profile --shaders s", "profile --frames 3",
-                             "frames --from 0 --to 1 --fps 1 -o -"}) {
+                             "profile --shaders s", "profile --frames 3", "profile --light map",
+                             "frames --from 0 --to 1 --fps 1 -o -", "bench --light none", "light --faces 0",
+                             "light --faces 2049", "light --faces 16,,32", "light --faces 16,", "light --faces 8x8",
+                             "light --times 0", "light --times 1001", "light --scene nowhere", "light --repeat 0",
+                             "light --repeat 1001", "light --size 0x9", "light --light map", "light junk",
+                             "ab --shaders s --light map"}) {
         const Exit r = run(args);
         EXPECT_EQ(r.code, 2) << args << ": " << r.err;
         EXPECT_EQ(lines(r.err), 1u) << args << ": " << r.err;
@@ -1224,6 +1232,35 @@ TEST(ExportRequest, ReadsEachCommandIntoItsValues) {
     EXPECT_EQ(parse({"--help"}).command, Command::help);
     EXPECT_EQ(parse({}).command, Command::usage);
     EXPECT_EQ(parse({}).error, "");
+
+    // The light: exact unless asked, on each command that draws the show.
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"frame", "--time", "5", "-o", "f.png"},
+             {"frames", "--from", "0", "--to", "1", "--fps", "2", "-o", "d"},
+             {"video", "-o", "c.mkv"},
+             {"bench"}}) {
+        EXPECT_EQ(parse(words).light, Light::exact) << words[0];
+        for (const auto& [value, light] : {std::pair{"map", Light::map}, std::pair{"exact", Light::exact}}) {
+            std::vector<std::string> asking = words;
+            asking.insert(asking.end(), {"--light", value});
+            const ExportRequest request = parse(asking);
+            EXPECT_EQ(request.error, "") << words[0] << " --light " << value;
+            EXPECT_EQ(request.light, light) << words[0] << " --light " << value;
+        }
+    }
+    const ExportRequest light = parse({"light", "--size", "32x18", "--faces", "16,2048,1", "--times", "1000",
+                                       "--scene", "mandelbox_fly", "--repeat", "2", "--stills", "out"});
+    EXPECT_EQ(light.error, "");
+    EXPECT_EQ(light.command, Command::light);
+    EXPECT_EQ(light.width, 32);
+    EXPECT_EQ(light.height, 18);
+    EXPECT_EQ(light.light_curve.faces, (std::vector<int>{16, 2048, 1}));
+    EXPECT_EQ(light.light_curve.times, 1000);
+    EXPECT_EQ(light.light_curve.scene, SCENE_MANDELBOX_FLY);
+    EXPECT_EQ(light.light_curve.repeat, 2);
+    EXPECT_EQ(light.light_curve.stills, "out");
+    EXPECT_EQ(parse({"light"}).light_curve.scene, -1);  // every scene
+    EXPECT_EQ(parse({"light"}).light_curve.stills, "");
 }
 
 TEST(ExportRequest, EveryCommandExplainsItsOptionsWithHelp) {
@@ -1231,17 +1268,18 @@ TEST(ExportRequest, EveryCommandExplainsItsOptionsWithHelp) {
         const char* command;
         std::vector<const char*> options;
     } commands[] = {
-        {"frame", {"--time", "--size", "--target", "--scene", "--scene-time", "-o"}},
-        {"frames", {"--from", "--to", "--fps", "--size", "-o"}},
-        {"video", {"--from", "--to", "--fps", "--size", "--crf", "--part", "-o"}},
+        {"frame", {"--time", "--size", "--target", "--scene", "--scene-time", "--light", "-o"}},
+        {"frames", {"--from", "--to", "--fps", "--size", "--light", "-o"}},
+        {"video", {"--from", "--to", "--fps", "--size", "--crf", "--part", "--light", "-o"}},
         {"join", {"-o"}},
         {"timeline", {}},
         {"audio", {"-o"}},
         {"atlas", {"-o"}},
-        {"bench", {"--size", "--frames"}},
+        {"bench", {"--size", "--frames", "--light"}},
         {"clock", {"--seconds"}},
         {"ab", {"--shaders", "--size", "--times", "--scene", "--repeat", "--glow-only"}},
         {"profile", {"--size", "--scene", "--times", "--repeat"}},
+        {"light", {"--size", "--faces", "--times", "--scene", "--repeat", "--stills"}},
     };
     for (const auto& c : commands) {
         // Help wins over missing or bad values, wherever it stands among the options.
@@ -1277,7 +1315,7 @@ TEST(ExportRequest, EveryDefaultTheHelpStatesIsTheOneUsed) {
     const std::vector<std::vector<std::string>> commands = {
         {"frame", "--time", "5", "-o", "f.png"}, {"frames", "--from", "0", "--to", "1", "--fps", "2", "-o", "d"},
         {"video", "-o", "c.mkv"}, {"join", "p.mkv", "-o", "c.mkv"}, {"timeline"}, {"audio", "-o", "a.wav"},
-        {"atlas", "a", "-o", "a.png"}, {"bench"}, {"clock"}, {"ab", "--shaders", "s"}, {"profile"}};
+        {"atlas", "a", "-o", "a.png"}, {"bench"}, {"clock"}, {"ab", "--shaders", "s"}, {"profile"}, {"light"}};
     std::vector<std::string> stated;
     for (const std::vector<std::string>& words : commands) {
         const ExportRequest plain = parse(words);
@@ -1304,7 +1342,8 @@ TEST(ExportRequest, EveryDefaultTheHelpStatesIsTheOneUsed) {
     // The ones people read most, as the README also gives them.
     for (const char* expected : {"ab --repeat 3", "ab --size 128x72", "video --crf 18", "video --from 0.42",
                                  "video --to 196", "video --fps 60", "bench --frames 5", "clock --seconds 3",
-                                 "profile --size 160x90", "profile --repeat 3"})
+                                 "profile --size 160x90", "profile --repeat 3", "frame --light exact",
+                                 "bench --light exact"})
         EXPECT_NE(std::find(stated.begin(), stated.end(), expected), stated.end()) << expected;
 }
 
@@ -1335,6 +1374,37 @@ TEST(ExportRequest, AnyArgumentsGiveARecordOrOneShortLine) {
         }
     }
     EXPECT_EQ(parse_request(0, nullptr, scene_names).command, Command::usage);
+}
+
+// The light table at a tiny size: a header, then a row for each scene at the one face size
+// asked for, with the look's shares in range.
+TEST(Export, LightPrintsARowPerSceneAndFaceSize) {
+    const Exit r = run("light --size 16x9 --faces 8 --times 2 --repeat 1");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("scene", 0), 0u) << line;
+    std::vector<std::string> scenes;
+    while (std::getline(lines, line)) {
+        // scene, face, cost, the two PSNRs (dB, inf where equal) and the two shares (%).
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            if (word != "dB") words.push_back(word);
+        ASSERT_EQ(words.size(), 7u) << line;
+        scenes.push_back(words[0]);
+        EXPECT_EQ(words[1], "8") << line;
+        const double cost = std::stod(words[2]), psnr_median = std::stod(words[3]), psnr_worst = std::stod(words[4]);
+        const double within3 = std::stod(words[5]), within8 = std::stod(words[6]);
+        EXPECT_GT(cost, 0) << line;
+        EXPECT_LE(psnr_worst, psnr_median) << line;
+        EXPECT_GT(psnr_worst, 0) << line;
+        EXPECT_GE(within3, 0) << line;
+        EXPECT_LE(within3, within8) << line;
+        EXPECT_LE(within8, 100) << line;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>(std::begin(scene_names), std::end(scene_names)))) << r.out;
 }
 
 TEST(Export, ShaderAbOfAFolderAgainstItselfAgreesExactly) {

@@ -64,9 +64,11 @@ void apply_environment(const std::string& settings) {
     }
 }
 
-// `vantorel-export frame` at demo time t, in a child process with the given environment
-// changes; an empty picture when it failed (its stderr shows in the test's output).
-Image exporter_still(float t, int width, int height, const char* target, const std::string& environment = "") {
+// `vantorel-export frame` at demo time t with the given light, in a child process with the
+// given environment changes; an empty picture when it failed (its stderr shows in the
+// test's output).
+Image exporter_still(float t, int width, int height, const char* target, const std::string& environment = "",
+                     Light light = Light::exact) {
     char path[] = "/tmp/vantorel-frame-run-XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0) return {};
@@ -78,7 +80,7 @@ Image exporter_still(float t, int width, int height, const char* target, const s
     if (child == 0) {
         apply_environment(environment);
         execl(VANTOREL_EXPORT, VANTOREL_EXPORT, "frame", "--time", time_text, "--size", size_text, "--target",
-              target, "-o", path, static_cast<char*>(nullptr));
+              target, "--light", light == Light::map ? "map" : "exact", "-o", path, static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -125,8 +127,8 @@ protected:
     }
 
     // Frames at these demo times one after another, each against the exporter's still; the
-    // glow target too where asked.
-    void run(int width, int height, const std::vector<float>& times, bool glow) {
+    // glow target too where asked. The frames are drawn with show_light, the stills with light.
+    void run(int width, int height, const std::vector<float>& times, bool glow, Light light = Light::exact) {
         start(width, height);
         ASSERT_FALSE(HasFatalFailure());
         for (float t : times) {
@@ -135,14 +137,14 @@ protected:
             const std::vector<unsigned char> frame = read_target(Target::final_frame, 3, &w, &h);
             const std::vector<unsigned char> glow_pixels = glow ? read_target(Target::glow, 3, &w, &h)
                                                                 : std::vector<unsigned char>{};
-            const Image still = exporter_still(t, width, height, "final");
+            const Image still = exporter_still(t, width, height, "final", "", light);
             ASSERT_FALSE(still.rgb.empty()) << "the exporter drew no still at " << t;
             const Agreement a = compare(frame, still.rgb);
             std::printf("%dx%d frame at %g: %.2f%% within 1/255 of the still (largest %d/255)\n", width,
                         height, t, a.share * 100, a.largest);
             EXPECT_EQ(a.largest, 0) << width << "x" << height << " frame at " << t;
             if (glow) {
-                const Image glow_still = exporter_still(t, width, height, "glow");
+                const Image glow_still = exporter_still(t, width, height, "glow", "", light);
                 const Agreement g = compare(glow_pixels, glow_still.rgb);
                 std::printf("%dx%d glow at %g: %.2f%% within 1/255 of the still (largest %d/255)\n", width,
                             height, t, g.share * 100, g.largest);
@@ -210,6 +212,17 @@ TEST_F(FrameRun, RowSumsWithAStandInSceneEqualFreshStarts) {
 // (frames elsewhere take several times longer on a software renderer).
 TEST_F(FrameRun, DefaultWebSizeEqualsTheStills) { run(1280, 720, {164.f, 164.1f}, false); }
 
+// The map light in the show's loop: each frame draws the lamp map before the scene, which
+// reads it, and the next frame's lamp map pass draws into it again.
+TEST_F(FrameRun, MapLightEqualsTheStills) {
+    struct MapLightForTheShow {
+        MapLightForTheShow() { show_light = Light::map; }
+        ~MapLightForTheShow() { show_light = Light::exact; }
+    } map_light;
+    run(64, 36, {3.5f, 45.f, 62.f, 101.3f, 140.2f}, false, Light::map);
+    run(320, 180, {90.3f}, true, Light::map);
+}
+
 // The check itself: a GL error and a feedback loop made on purpose are both reported.
 TEST_F(FrameRun, StateCheckSeesErrorsAndFeedbackLoops) {
     start(32, 18);
@@ -234,6 +247,23 @@ void main() { fragColor = texture(iChannel1, vec2(.5)); }
     glRects(-1, -1, 1, 1);
     ASSERT_EQ(gl_state_findings().size(), 1u);
     EXPECT_NE(gl_state_findings()[0].find("feedback loop"), std::string::npos) << gl_state_findings()[0];
+
+    // The lamp map through an integer sampler while its own pass draws into it.
+    gl_state_check_start();
+    const char* integer_sampling = R"(#version 440
+out highp uint lampMapOut;
+layout(binding=2) uniform highp usampler2D iLampMap;
+void main() { lampMapOut = texelFetch(iLampMap, ivec2(0), 0).r; }
+)";
+    const GLuint integer_program = build_test_program(integer_sampling, &log);
+    ASSERT_NE(integer_program, 0u) << log;
+    gl.glUseProgram(integer_program);
+    gl.glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, render_targets.lamp_map);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, render_targets.lamp_map_framebuffer);
+    glRects(-1, -1, 1, 1);
+    ASSERT_EQ(gl_state_findings().size(), 1u);
+    EXPECT_NE(gl_state_findings()[0].find("iLampMap"), std::string::npos) << gl_state_findings()[0];
 }
 
 struct Still {

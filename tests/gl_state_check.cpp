@@ -76,7 +76,8 @@ void check_feedback_loop() {
         GLenum type = 0;
         get_active_uniform(static_cast<GLuint>(program), static_cast<GLuint>(i), sizeof name, nullptr,
                            &size, &type, name);
-        if (type != GL_SAMPLER_2D) continue;
+        // (The lamp map is read through an unsigned integer sampler.)
+        if (type != GL_SAMPLER_2D && type != GL_INT_SAMPLER_2D && type != GL_UNSIGNED_INT_SAMPLER_2D) continue;
         GLint unit = 0;
         get_uniform(static_cast<GLuint>(program), get_location(static_cast<GLuint>(program), name), &unit);
         gl.glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));

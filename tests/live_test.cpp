@@ -137,6 +137,8 @@ TEST(LiveKeys, EachKeyAsksForItsAction) {
         {{Key::f1}, LiveAction::toggle_panel, 0, 0, nullptr},
         {{Key::s}, LiveAction::still, 0, 0, nullptr},
         {{Key::f12}, LiveAction::still, 0, 0, nullptr},
+        {{Key::m}, LiveAction::toggle_light, 0, 0, nullptr},
+        {{Key::m, true, true}, LiveAction::toggle_light, 0, 0, nullptr},
         {{Key::other}, LiveAction::none, 0, 0, nullptr},
         {{Key::escape}, LiveAction::none, 0, 0, nullptr},  // the platform's quit, not the view's
     };

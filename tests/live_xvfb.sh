@@ -85,9 +85,10 @@ done
 sleep 1
 [ "$(shot)" = "$before" ] || fail "the paused picture moved"
 
-# An edit: the scene's colours turned over.
+# An edit: the scene's colours turned over (in the programs with a main of the scene's own,
+# not its lamp map pass).
 sed -i 's/^void main()/void shown()/' "$fly"
-echo 'void main() { shown(); fragColor.rgb = vec3(1.0) - fragColor.rgb; }' >>"$fly"
+printf '%s\n' '#if !defined(LAMP_MAP_PASS)' 'void main() { shown(); fragColor.rgb = vec3(1.0) - fragColor.rgb; }' '#endif' >>"$fly"
 cp "$fly" "$work/fly.inverted"
 changed=""
 start=$(date +%s.%N)
@@ -135,6 +136,23 @@ time=$(echo "$line" | sed -n 's/.*--time \([^ ]*\) .*/\1/p')
 SDL_VIDEODRIVER=offscreen "$export_tool" frame --time "$time" --size 160x90 -o "$work/export.png" \
     || fail "the exporter failed"
 cmp -s <(pngtopnm "$work"/vantorel-live-*.png) <(pngtopnm "$work/export.png") || fail "the still differs from the exporter's frame"
+
+# M turns the map light on: the still says so, and equals the exporter's map-light frame; M
+# again turns it off.
+line=$(key_line m '^light ')
+echo "$line" | grep -q '^light map:' || fail "M did not turn the map light on: $line"
+sleep 1
+rm -f "$work"/vantorel-live-*.png
+line=$(key_line s '^still')
+echo "$line"
+echo "$line" | grep -q -- '--light map' || fail "the still's line does not name the map light: $line"
+[ "$(echo "$line" | sed -n 's/.*--time \([^ ]*\) .*/\1/p')" = "$time" ] || fail "the time moved: $line"
+SDL_VIDEODRIVER=offscreen "$export_tool" frame --time "$time" --size 160x90 --light map -o "$work/export_map.png" \
+    || fail "the exporter failed"
+cmp -s <(pngtopnm "$work"/vantorel-live-*.png) <(pngtopnm "$work/export_map.png") || fail "the map-light still differs from the exporter's frame"
+cmp -s <(pngtopnm "$work/export_map.png") <(pngtopnm "$work/export.png") && fail "the map light drew the exact light's picture"
+line=$(key_line m '^light ')
+echo "$line" | grep -q '^light exact:' || fail "M again did not turn the map light off: $line"
 
 # Escape ends it with 0.
 xdotool key Escape

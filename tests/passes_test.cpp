@@ -46,6 +46,22 @@ layout(location=1) uniform float iTime;
 void main() { fragColor = vec4(vec3(iTime), .25); }
 )";
 
+// Map-light stand-ins. The lamp map pass writes the scene time into every texel (as float
+// bits); the scene reads the lamp map's last texel on unit 2 and shows a hundredth of it.
+const char* const lamp_map_stand_in = R"(#version 430
+out highp uint lampMapOut;
+layout(location=1) uniform float iTime;
+void main() { lampMapOut = floatBitsToUint(iTime); }
+)";
+const char* const map_light_scene = R"(#version 430
+out vec4 fragColor;
+layout(binding=2) uniform highp usampler2D iLampMap;
+void main() {
+    float t = uintBitsToFloat(texelFetch(iLampMap, textureSize(iLampMap, 0) - 1, 0).r);
+    fragColor = vec4(vec3(t / 100.), .25);
+}
+)";
+
 // Writer stand-in: a fixed colour at alpha iFade.
 const char* const overlay_stand_in = R"(#version 440
 out vec4 fragColor;
@@ -282,27 +298,87 @@ TEST_F(Passes, TargetsUseTheLegacyClampAndLinearFilters) {
 }
 
 TEST_F(Passes, FrameLoopCreatesAndAllocatesNothing) {
-    // The small size blurs directly; the larger one through the tap grid and row sums.
-    for (const auto& [width, height] : {std::pair{32, 18}, std::pair{320, 180}}) {
-        open(width, height);
-        ASSERT_EQ(render_targets.tap_grid_framebuffer != 0, width == 320);
-        program_names[PROGRAM_SPHEREGRID_LIGHTS] = build(flat_scene);
-        // The driver compiles its own variants of each program lazily over the first frames,
-        // with allocations of its own; the loop is measured once it has settled.
-        for (int i = 0; i < 3; ++i) frame_draw(1.f);
-        GLuint before = 0, after = 0;
-        glGenTextures(1, &before);
-        counting = true;
-        for (int i = 0; i < 20; ++i) frame_draw(1.f + i * .1f);
-        counting = false;
-        glGenTextures(1, &after);
-        EXPECT_EQ(allocations.load(), 0) << width;
-        // Names are handed out in order: none was taken in between.
-        EXPECT_EQ(after, before + 1) << width;
-        GLuint framebuffer = 0;
-        gl.glGenFramebuffers(1, &framebuffer);
-        EXPECT_EQ(framebuffer, render_targets.glow_framebuffer + 1) << width;
+    // The small size blurs directly; the larger one through the tap grid and row sums. Under
+    // the map light each frame draws the lamp map as well.
+    for (const Light light : {Light::exact, Light::map})
+        for (const auto& [width, height] : {std::pair{32, 18}, std::pair{320, 180}}) {
+            const char* light_name = light == Light::map ? " map light" : " exact light";
+            open(width, height);
+            ASSERT_EQ(render_targets.tap_grid_framebuffer != 0, width == 320);
+            program_names[PROGRAM_SPHEREGRID_LIGHTS] = build(flat_scene);
+            program_names[PROGRAM_SPHEREGRID_LIGHTS_MAP_LIGHT] = build(map_light_scene);
+            program_names[PROGRAM_SPHEREGRID_LIGHTS_LAMP_MAP] = build(lamp_map_stand_in);
+            show_light = light;
+            // The driver compiles its own variants of each program lazily over the first
+            // frames, with allocations of its own; the loop is measured once it has settled.
+            for (int i = 0; i < 3; ++i) frame_draw(1.f);
+            GLuint before = 0, after = 0;
+            glGenTextures(1, &before);
+            counting = true;
+            for (int i = 0; i < 20; ++i) frame_draw(1.f + i * .1f);
+            counting = false;
+            show_light = Light::exact;
+            glGenTextures(1, &after);
+            EXPECT_EQ(allocations.load(), 0) << width << light_name;
+            // Names are handed out in order: none was taken in between.
+            EXPECT_EQ(after, before + 1) << width << light_name;
+            GLuint framebuffer = 0;
+            gl.glGenFramebuffers(1, &framebuffer);
+            EXPECT_EQ(framebuffer, render_targets.glow_framebuffer + 1) << width << light_name;
+            // The frames drew with the light asked for: the map light's scene shows a
+            // hundredth of the scene time the lamp map holds, the exact one white.
+            EXPECT_NEAR(scene().at(3, 3, 0), light == Light::map ? plan_frame(2.9f).scene_time / 100.f : 1.f,
+                        1.f / 255)
+                << width << light_name;
+        }
+}
+
+// Under the map light the lamp map pass draws the whole map (its own size, not the frame's)
+// before the scene pass, which draws with the scene's map-light program and reads this
+// frame's map on unit 2; no pass leaves the map bound to a unit, where the next frame's lamp
+// map pass would draw into a texture that is bound for reading.
+TEST_F(Passes, MapLightDrawsTheLampMapBeforeTheSceneThatReadsIt) {
+    open(64, 36);
+    program_names[PROGRAM_SPHEREGRID_LIGHTS] = build(flat_scene);
+    program_names[PROGRAM_SPHEREGRID_LIGHTS_MAP_LIGHT] = build(map_light_scene);
+    program_names[PROGRAM_SPHEREGRID_LIGHTS_LAMP_MAP] = build(lamp_map_stand_in);
+    struct Seen {
+        std::vector<Pass> passes;
+        std::vector<int> lamp_map_units;  // units holding the lamp map after each pass
+    } seen;
+    const PassHook hook = {[](Pass pass, void* context) {
+                               Seen& s = *static_cast<Seen*>(context);
+                               s.passes.push_back(pass);
+                               GLint active = 0, units = 0;
+                               glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+                               glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+                               for (int unit = 0; unit < std::min(units, 32); ++unit) {
+                                   gl.glActiveTexture(GL_TEXTURE0 + unit);
+                                   GLint bound = 0;
+                                   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+                                   if (static_cast<GLuint>(bound) == render_targets.lamp_map)
+                                       s.lamp_map_units.push_back(unit);
+                               }
+                               gl.glActiveTexture(static_cast<GLenum>(active));
+                           },
+                           &seen};
+    // Two frames in the sphere grid scene at scene times nine seconds apart: the second
+    // scene reads its own frame's lamp map, not the first's.
+    for (const float t : {1.f, 10.f}) {
+        FramePlan plan = plan_frame(t);
+        ASSERT_EQ(plan.scene, SCENE_SPHEREGRID_LIGHTS);
+        plan.light = Light::map;
+        frame_passes(plan, render_targets, hook);
+        EXPECT_NEAR(scene().at(3, 3, 0), plan.scene_time / 100.f, 1.f / 255) << t;
     }
+    const std::vector<Pass> frame = {Pass::lamp_map, Pass::scene, Pass::blur, Pass::composite, Pass::overlay};
+    std::vector<Pass> two_frames = frame;
+    two_frames.insert(two_frames.end(), frame.begin(), frame.end());
+    EXPECT_EQ(seen.passes, two_frames);
+    EXPECT_EQ(seen.lamp_map_units, std::vector<int>{});
+    // The exact light, next, draws with the scene's own program again.
+    frame_passes(plan_frame(10.f), render_targets);
+    EXPECT_EQ(scene().at(3, 3, 0), 1.f);
 }
 
 TEST_F(Passes, TheHookFollowsEachPassInOrder) {

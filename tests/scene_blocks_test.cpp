@@ -5,11 +5,14 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "direction/targets.h"
 #include "gl/gl_entry_points.h"
 #include "host/platform.h"
 #include "tests/gl_test_context.h"
@@ -139,11 +142,15 @@ Vec3 rotate_ref(int axis, float angle, Vec3 v) {
 
 // --- GPU side ----------------------------------------------------------------------
 
-std::string probe_source(const Variant& v) {
-    std::ifstream in(BLOCK_PROBE_SOURCE);
+std::string read_text(const char* path) {
+    std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
-    std::string source = text.str();
+    return text.str();
+}
+
+std::string probe_source(const Variant& v) {
+    std::string source = read_text(BLOCK_PROBE_SOURCE);
     const size_t first_line_end = source.find('\n');
     if (first_line_end == std::string::npos) return {};
     source.insert(first_line_end + 1, v.defines);
@@ -545,6 +552,186 @@ TEST_F(Blocks, ScreenPointOfPixelCentres) {
             EXPECT_EQ(out[(y * 4 + x) * 4 + 0], xs[x]) << x << "," << y;
             EXPECT_EQ(out[(y * 4 + x) * 4 + 1], ys[y]) << x << "," << y;
         }
+}
+
+// --- the lamp map --------------------------------------------------------------------
+//
+// tests/glsl/lamp_map_scene.glsl: a lamp with a turned rig and a field of a ball, a wall
+// and a hollow sphere about the lamp. lamp_map_pass_probe.glsl draws its lamp map into the
+// show's own lamp map target; lamp_map_probe.glsl then gives the exact and the map light at
+// a point.
+
+constexpr float LAMP_MAP_CONE = .2f;  // LIGHT_CONE of the test scene
+constexpr float RIG_X = .7f, RIG_Z = 1.3f;
+const Vec3 map_lamp = {.5f, -1.f, 1.5f};
+
+// A vector of the lamp's frame (its lobe axes) in the world.
+Vec3 lamp_frame(Vec3 v) { return rotate_ref(0, RIG_X, rotate_ref(2, RIG_Z, v)); }
+
+enum FieldPart { BALL = 1, WALL = 2, SHELL = 4 };
+
+struct LampScene {
+    int parts = 0;
+    Vec4 ball{}, wall{};
+    float shell = 0.f;
+};
+
+// Solid where the lamp-frame coordinate along axis, times sign, exceeds 5.
+Vec4 wall_beyond(int axis, float sign) {
+    Vec3 e{};
+    e[axis] = sign;
+    const Vec3 n = lamp_frame(e);
+    return v4(n, dot(map_lamp, n) + 5.f);
+}
+
+class LampMap : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        if (!open_test_gl_context(64, 36, &error)) {
+            setup_error = error;
+            return;
+        }
+        uniform4f = reinterpret_cast<PFNGLUNIFORM4FPROC>(platform_gl_lookup("glUniform4f"));
+        std::string light_log, pass_log;
+        light_program = build_test_program(read_text(LAMP_MAP_PROBE_SOURCE).c_str(), &light_log);
+        pass_program = build_test_program(read_text(LAMP_MAP_PASS_PROBE_SOURCE).c_str(), &pass_log);
+        if (light_program == 0) setup_error += "lamp_map_probe.glsl: " + light_log;
+        if (pass_program == 0) setup_error += "lamp_map_pass_probe.glsl: " + pass_log;
+        pixel = make_float_target(1, 1);
+    }
+
+    void SetUp() override { ASSERT_TRUE(setup_error.empty()) << setup_error; }
+
+    static void set_scene(GLuint program, const LampScene& scene, Vec3 point) {
+        gl.glUseProgram(program);
+        gl.glUniform1f(1, 0.f);
+        uniform4f(2, map_lamp[0], map_lamp[1], map_lamp[2], 0.f);
+        uniform4f(3, RIG_X, RIG_Z, 0.f, 0.f);
+        gl.glUniform1i(4, scene.parts);
+        uniform4f(5, scene.ball[0], scene.ball[1], scene.ball[2], scene.ball[3]);
+        uniform4f(6, scene.wall[0], scene.wall[1], scene.wall[2], scene.wall[3]);
+        gl.glUniform1f(7, scene.shell);
+        uniform4f(8, point[0], point[1], point[2], 0.f);
+    }
+
+    // The lamp map pass of the scene into the show's lamp map at face size face; its texels
+    // read back, bottom row first.
+    static std::vector<GLuint> draw_map(const LampScene& scene, int face) {
+        if (!lamp_map_init(face)) return {};
+        set_scene(pass_program, scene, {});
+        gl.glUniform3f(0, float(3 * face), float(2 * face), 0.f);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, render_targets.lamp_map_framebuffer);
+        glViewport(0, 0, 3 * face, 2 * face);
+        glDisable(GL_BLEND);
+        glRects(-1, -1, 1, 1);
+        std::vector<GLuint> texels(static_cast<size_t>(6 * face * face));
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadPixels(0, 0, 3 * face, 2 * face, GL_RED_INTEGER, GL_UNSIGNED_INT, texels.data());
+        return texels;
+    }
+
+    // Exact light, map light and unshadowed light at point, with the map last drawn.
+    static Vec4 light_at(const LampScene& scene, Vec3 point) {
+        gl.glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, render_targets.lamp_map);
+        set_scene(light_program, scene, point);
+        gl.glUniform3f(0, 1.f, 1.f, 0.f);
+        const std::vector<float> out = draw_and_read(pixel);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        gl.glActiveTexture(GL_TEXTURE0);
+        return {out[0], out[1], out[2], out[3]};
+    }
+
+    static inline std::string setup_error;
+    static inline GLuint light_program = 0, pass_program = 0;
+    static inline FloatTarget pixel;
+    static inline PFNGLUNIFORM4FPROC uniform4f = nullptr;
+};
+
+// Points on the lobes, each lit or shadowed alike by the exact light and the map light: in
+// plain view, before and behind a ball, and with a ball or a wall on the far side of the
+// lamp (the shadow ray runs on past the lamp). Every line through the lamp used here but
+// the wall's own keeps its distance from the wall, so that only what a case names meets it.
+TEST_F(LampMap, TheMapLightShadowsWhereTheExactLightDoes) {
+    // A ball off the +z axis: a lookup on the -z face that forgot to mirror its face
+    // coordinates onto the +z face would miss it.
+    const Vec4 ball = v4(add(map_lamp, lamp_frame({0.f, .5f, 2.5f})), .4f);
+    const LampScene ball_only{BALL, ball, {}};
+    const LampScene wall_past_x{WALL, {}, wall_beyond(0, 1.f)};   // solid where x > 5 (lamp frame)
+    const LampScene wall_before_x{WALL, {}, wall_beyond(0, -1.f)};  // solid where x < -5
+    const LampScene ball_and_wall{BALL | WALL, ball, wall_beyond(0, 1.f)};
+    struct Case {
+        const char* name;
+        const LampScene* scene;
+        Vec3 direction;  // from the lamp, in its frame
+        float distance;
+        bool lit;
+    };
+    const Case cases[] = {
+        {"in plain view on the +y lobe", &ball_and_wall, {0.f, 1.f, .15f}, 3.f, true},
+        {"between the lamp and the ball", &ball_and_wall, {0.f, .2f, 1.f}, 1.5f, true},
+        {"behind the ball", &ball_and_wall, {0.f, .2f, 1.f}, 4.f, false},
+        {"behind where the ball is not", &wall_past_x, {0.f, .2f, 1.f}, 4.f, true},
+        {"the ball on the far side of the lamp", &ball_only, {0.f, -.2f, -1.f}, 3.f, false},
+        {"nothing on the far side of the lamp", &wall_past_x, {0.f, -.2f, -1.f}, 3.f, true},
+        {"the wall on the far side of the lamp", &wall_past_x, {-1.f, .1f, .12f}, 3.f, false},
+        {"the wall behind the point", &wall_before_x, {-1.f, .1f, .12f}, 3.f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(draw_map(*c.scene, LAMP_MAP_FACE).empty());
+        const Vec3 point = add(map_lamp, scale(lamp_frame(normalize(c.direction)), c.distance));
+        const Vec4 got = light_at(*c.scene, point);
+        ASSERT_GT(got[2], 0.f) << "the point is outside every lobe";
+        if (c.lit) {
+            EXPECT_EQ(got[0], got[2]) << "exact";
+            EXPECT_EQ(got[1], got[2]) << "map";
+        } else {
+            EXPECT_EQ(got[0], 0.f) << "exact";
+            EXPECT_EQ(got[1], 0.f) << "map";
+        }
+    }
+    ASSERT_TRUE(lamp_map_init(LAMP_MAP_FACE));
+}
+
+// Inside a hollow sphere about the lamp every direction meets it at its radius: the texels
+// within a lobe's cone hold that distance, those past the cone's edge (by the two texels
+// the lookup may weigh) hold no hit, on each of the six faces.
+TEST_F(LampMap, ThePassMarchesTheDirectionsOfTheLobesAndNoOthers) {
+    const float radius = 3.f;
+    const int face = 16;
+    const std::vector<GLuint> texels = draw_map({SHELL, {}, {}, radius}, face);
+    ASSERT_EQ(texels.size(), size_t(6 * face * face));
+    const float c = 1.f - LAMP_MAP_CONE;
+    const float reach = std::sqrt(1.f - c * c) / c;  // the cone's radius on a face's plane
+    const float extent = std::fmin(1.f, reach);
+    const float margin = 4.f * extent / face;
+    uint32_t no_hit = 0;
+    const float none = 1e30f;
+    std::memcpy(&no_hit, &none, sizeof no_hit);
+    int inside[6] = {}, outside[6] = {};
+    for (int y = 0; y < 2 * face; ++y)
+        for (int x = 0; x < 3 * face; ++x) {
+            const int k = x / face + (y < face ? 0 : 3);
+            const float s = ((x % face) + .5f) / face * 2.f - 1.f, t = ((y % face) + .5f) / face * 2.f - 1.f;
+            const float r = std::hypot(s, t) * extent;
+            const GLuint bits = texels[static_cast<size_t>(y) * 3 * face + x];
+            float d = 0.f;
+            std::memcpy(&d, &bits, sizeof d);
+            if (r <= reach) {
+                ++inside[k];
+                EXPECT_NEAR(d, radius, 1e-4f) << "face " << k << " texel " << x << "," << y;
+            } else if (r > reach + margin) {
+                ++outside[k];
+                EXPECT_EQ(bits, no_hit) << "face " << k << " texel " << x << "," << y << ": " << d;
+            }
+        }
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_GT(inside[k], 0) << k;
+        EXPECT_GT(outside[k], 0) << k;
+    }
+    ASSERT_TRUE(lamp_map_init(LAMP_MAP_FACE));
 }
 
 }  // namespace

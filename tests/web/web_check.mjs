@@ -9,6 +9,9 @@
 //   consecutive   runs of the show's own frames (window.vantorel.run) against the
 //                 exporter's stills at their times, on each blur path and at 1280 x 720,
 //                 with no GL error and nothing on the console (--exporter)
+//   map-light     the test mode with ?light=map: runs of the show's own frames against the
+//                 exporter's map-light stills on each blur path, with no GL error and
+//                 nothing on the console; ?light=bogus makes frame() refuse (--exporter)
 //   console       no GL error and no console warning over runs of frames at the other
 //                 sizes the page offers and on the direct blur path
 //   soundtrack    the soundtrack made in the page, and what its player plays of the pieces,
@@ -195,11 +198,11 @@ function clockTime(t) {
 }
 
 // The exporter's still of a target at time t (a float, written so that strtof reads the
-// same float back).
-function exportFrame(exporter, time, width, height, target, png) {
+// same float back), with the exact or the map light.
+function exportFrame(exporter, time, width, height, target, png, light = "exact") {
   return new Promise((resolve, reject) => {
     execFile(exporter, ["frame", "--time", time.toPrecision(9), "--size", `${width}x${height}`,
-                        "--target", target, "-o", png],
+                        "--target", target, "--light", light, "-o", png],
              (error) => error ? reject(error) : resolve(readPng(png)));
   });
 }
@@ -240,13 +243,36 @@ const largeSizeTimes = [164, 164.1];
 // of 1 in each adds up to 2 on some 0.2% of pixels (the sum of the glow's half-float taps
 // differs in its last bit between the two GLs).
 async function checkConsecutive(page, exporter) {
-  const folder = mkdtempSync(join(tmpdir(), "vantorel-run-"));
-  let keep = false;
-  const runs = [
+  await compareRuns(page, exporter, "exact", [
     {width: 64, height: 36, times: [3.5, 62, 90.3, 140.2, 188], read: {final: 1}},
     {width: 320, height: 180, times: [62, 90.3, 140.2], read: {glow: 1, scene: 1, final: 2}},
     {width: 1280, height: 720, times: largeSizeTimes, read: {final: 1}},
-  ];
+  ]);
+}
+
+// The same under the map light, on a page opened with ?light=map: each scene at 64 x 36,
+// and one frame through the tap grid and row sums. An unknown light is refused. (The
+// flight at 42: at 45 a difference of 1 in the scene and 1 in the glow add up to 2 on two
+// pixels in the frame, under either light, at the edge of the tolerance.)
+async function checkMapLight(page, exporter, openPage) {
+  await compareRuns(page, exporter, "map", [
+    {width: 64, height: 36, times: [3.5, 42, 62, 101.3, 140.2], read: {final: 1}},
+    {width: 320, height: 180, times: [90.3], read: {glow: 1, scene: 1, final: 2}},
+  ]);
+  const bogus = await openPage("&light=bogus");
+  let refusal = "";
+  try {
+    await bogus.evaluate(`window.vantorel.frame(${JSON.stringify({time: 62, ...SIZE, target: "final"})})`);
+  } catch (error) {
+    refusal = String(error.message || error);
+  }
+  check(refusal.includes("unknown light: bogus"), `?light=bogus: frame() refuses: ${refusal.split("\n")[0]}`);
+}
+
+// Runs of the show's own frames, each frame against the exporter's stills with the light.
+async function compareRuns(page, exporter, light, runs) {
+  const folder = mkdtempSync(join(tmpdir(), "vantorel-run-"));
+  let keep = false;
   for (const {width, height, times, read} of runs) {
     // The exporter draws its stills while the page draws its run.
     const targets = Object.keys(read);
@@ -254,7 +280,7 @@ async function checkConsecutive(page, exporter) {
     for (const [i, t] of times.entries())
       for (const target of targets)
         natives = natives.then(async (done) => [...done, await exportFrame(
-            exporter, clockTime(t), width, height, target, join(folder, `${width}_${i}_${target}.png`))]);
+            exporter, clockTime(t), width, height, target, join(folder, `${width}_${i}_${target}.png`), light)]);
     natives.catch(() => {});  // (a failure is thrown where the stills are awaited)
     const frames = await runFrames(page, width, height, times, targets);
     const stills = await natives;
@@ -262,7 +288,7 @@ async function checkConsecutive(page, exporter) {
       for (const [k, target] of targets.entries()) {
         const picture = frame.pictures[target];
         const web = {...picture, rgba: Buffer.from(picture.rgba, "base64")};
-        const label = `${width}x${height} ${target}, frame ${i + 1} of the run, at ${frame.time}`;
+        const label = `${width}x${height} ${target}, frame ${i + 1} of the run, at ${frame.time} (${light} light)`;
         if (!comparePictures(label, web, stills[i * targets.length + k], folder,
                              `run_${width}x${height}_${i + 1}_${target}`, read[target]))
           keep = true;
@@ -530,6 +556,7 @@ const option = (name) => { const i = options.indexOf(name); return i >= 0 ? opti
 const checks = {
   frames: (page) => checkFrames(page, option("--exporter")),
   consecutive: (page) => checkConsecutive(page, option("--exporter")),
+  "map-light": (page, openPage) => checkMapLight(page, option("--exporter"), openPage),
   console: (page) => checkConsole(page),
   soundtrack: (page) => checkSoundtrack(page, option("--soundtrack")),
   show: (page) => checkShow(page),
@@ -544,13 +571,18 @@ let browser = null;
 try {
   browser = await ({chromium: openChromium, firefox: openFirefox})[browserName]();
   // One browser for all the checks named; each has a fresh page.
+  // A fresh test page, with more of a query where a check asks for it.
+  const openPage = async (more = "") => {
+    const page = await browser.openPage(`${base}?test&size=${SIZE.width}x${SIZE.height}${more}`);
+    // The page's script has run once window.vantorel (?test) exists.
+    await waitFor(page, "typeof window.vantorel === 'object'", 60);
+    return page;
+  };
+  const pageQuery = {"map-light": "&light=map"};
   for (const name of checkNames.split(",")) {
     if (!checks[name]) throw new Error("unknown check: " + name);
     console.log(`-- ${name} in ${browser.name}`);
-    const page = await browser.openPage(`${base}?test&size=${SIZE.width}x${SIZE.height}`);
-    // The page's script has run once window.vantorel (?test) exists.
-    await waitFor(page, "typeof window.vantorel === 'object'", 60);
-    await checks[name](page);
+    await checks[name](await openPage(pageQuery[name]), openPage);
   }
 } catch (error) {
   check(false, String(error.stack || error));

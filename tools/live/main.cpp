@@ -128,8 +128,8 @@ void write_still() {
         std::fprintf(stderr, "vantorel-live: %s\n", error.c_str());
         return;
     }
-    std::printf("still: %s = vantorel-export frame --time %.9g --size %dx%d -o %s\n", name,
-                static_cast<double>(t), w, h, name);
+    std::printf("still: %s = vantorel-export frame --time %.9g --size %dx%d%s -o %s\n", name,
+                static_cast<double>(t), w, h, live_view.plan.light == Light::map ? " --light map" : "", name);
     std::fflush(stdout);
 }
 
