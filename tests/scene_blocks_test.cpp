@@ -157,15 +157,18 @@ std::string probe_source(const Variant& v) {
     return source;
 }
 
+// The probes' GL context and glUniform4f, which the entry-point table leaves out: null, with
+// the reason in setup_error, when the context cannot be opened.
+PFNGLUNIFORM4FPROC open_probe_context(std::string* setup_error) {
+    if (!open_test_gl_context(64, 36, setup_error)) return nullptr;
+    return reinterpret_cast<PFNGLUNIFORM4FPROC>(platform_gl_lookup("glUniform4f"));
+}
+
 class Blocks : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        if (!open_test_gl_context(64, 36, &error)) {
-            setup_error = error;
-            return;
-        }
-        uniform4f = reinterpret_cast<PFNGLUNIFORM4FPROC>(platform_gl_lookup("glUniform4f"));
+        uniform4f = open_probe_context(&setup_error);
+        if (uniform4f == nullptr) return;
         for (const Variant* v : {&folded, &plain}) {
             std::string log;
             const GLuint program = build_test_program(probe_source(*v).c_str(), &log);
@@ -587,12 +590,8 @@ Vec4 wall_beyond(int axis, float sign) {
 class LampMap : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        if (!open_test_gl_context(64, 36, &error)) {
-            setup_error = error;
-            return;
-        }
-        uniform4f = reinterpret_cast<PFNGLUNIFORM4FPROC>(platform_gl_lookup("glUniform4f"));
+        uniform4f = open_probe_context(&setup_error);
+        if (uniform4f == nullptr) return;
         std::string light_log, pass_log;
         light_program = build_test_program(read_text(LAMP_MAP_PROBE_SOURCE).c_str(), &light_log);
         pass_program = build_test_program(read_text(LAMP_MAP_PASS_PROBE_SOURCE).c_str(), &pass_log);
