@@ -29,6 +29,7 @@ void unbind_textures(int first, int count) {
 // reads a texture which some framebuffer renders into unbinds it after its last draw. No
 // draw then renders into a texture that its program could sample: WebGL refuses such a
 // draw as a feedback loop, and desktop GL leaves its result undefined.
+
 // The lamp map has a size of its own: it gets its viewport for its draw.
 void lamp_map_pass(GLuint program, const FramePlan& plan, const RenderTargets& r) {
     gl.glUseProgram(program);

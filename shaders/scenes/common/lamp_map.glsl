@@ -33,11 +33,17 @@ float lampMapExtent()
     return min(1., lampConeReach());
 }
 
+// The lower left texel of face k in a map of S x S faces.
+ivec2 lampFaceOrigin(int k, int S)
+{
+    return ivec2(k % 3, k / 3) * S;
+}
+
 // The lamp-frame vector of face k at face coordinates st.
 vec3 lampFaceVector(int k, vec2 st)
 {
     float side = k < 3 ? 1. : -1.;
-    int axis = k - (k < 3 ? 0 : 3);
+    int axis = k % 3;
     if (axis == 0)
         return vec3(side, st.x, st.y);
     if (axis == 1)
@@ -72,7 +78,7 @@ layout(binding=2) uniform highp usampler2D iLampMap;
 float lampMapReaches(int k, vec2 st, float d)
 {
     int S = textureSize(iLampMap, 0).y / 2;
-    ivec2 origin = ivec2((k - (k < 3 ? 0 : 3)) * S, k < 3 ? 0 : S);
+    ivec2 origin = lampFaceOrigin(k, S);
     vec2 f = clamp((st / lampMapExtent() * .5 + .5) * float(S) - .5, vec2(0.), vec2(float(S - 1)));
     ivec2 i0 = ivec2(floor(f));
     ivec2 i1 = min(i0 + 1, ivec2(S - 1));

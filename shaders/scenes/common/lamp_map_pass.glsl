@@ -13,9 +13,8 @@ void main()
 
     int S = int(iResolution.y) / 2;
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    int k = texel.x / S + (texel.y < S ? 0 : 3);
-    vec2 st = ((vec2(texel - ivec2((texel.x / S) * S, (texel.y / S) * S)) + .5) / float(S) * 2. - 1.)
-            * lampMapExtent();
+    int k = texel.x / S + 3 * (texel.y / S);
+    vec2 st = ((vec2(texel - lampFaceOrigin(k, S)) + .5) / float(S) * 2. - 1.) * lampMapExtent();
 
     // Texels past the cone's edge (by more than two texels) are never read with a weight.
     if (length(st) > lampConeReach() + 4. * lampMapExtent() / float(S))
