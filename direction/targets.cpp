@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "direction/configured_size.h"
+#include "direction/frame_scale.h"
 #include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
 
@@ -53,15 +54,20 @@ const GLenum colour_attachment0[] = {GL_COLOR_ATTACHMENT0};
 const GLenum row_sums_attachments[ROW_SUMS_TEXTURES] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
                                                           GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3};
 
-// Grid points along one side: glow pixel g's taps reach 5 g + 6 * 50; five points a glow
-// pixel, and 300 for the reach of the last pixel's taps, which start 150 points before.
-GLsizei tap_grid_side(GLsizei glow_side) { return 5 * glow_side - 5 + 6 * 50 + 1; }
-
 // Below this many glow pixels (an 80 x 45 glow, a 320 x 180 frame) the grid's own pass
 // costs more than the fetches save: the blur then taps directly.
 constexpr GLsizei TAP_GRID_MIN_GLOW_PIXELS = 80 * 45;
 
 }  // namespace
+
+// Glow pixel g's taps reach 5 g + 6 * 50; five points a glow pixel, and 300 for the reach of
+// the last pixel's taps, which start 150 points before.
+GLsizei tap_grid_side(GLsizei glow_side) { return 5 * glow_side - 5 + 6 * 50 + 1; }
+
+bool blur_uses_tap_grid(const RenderTargets& r, const DrawnSizes& drawn) {
+    return r.tap_grid_framebuffer != 0 && drawn.width % 4 == 0 && drawn.height % 4 == 0 &&
+           drawn.glow_width * drawn.glow_height >= TAP_GRID_MIN_GLOW_PIXELS;
+}
 
 bool targets_init() {
     RenderTargets& r = render_targets;
@@ -90,7 +96,9 @@ bool targets_init() {
     // sums' name of an earlier context is not this one's either.)
     r.tap_grid_framebuffer = 0;
     r.row_sums_framebuffer = 0;
-    if (w % 4 == 0 && h % 4 == 0 && r.glow_width * r.glow_height >= TAP_GRID_MIN_GLOW_PIXELS) {
+    // Made for the frame's glow whatever its sides: the scales below 1 draw sides that are
+    // multiples of 4 (frame_scale.h).
+    if (r.glow_width * r.glow_height >= TAP_GRID_MIN_GLOW_PIXELS) {
         r.tap_grid_width = tap_grid_side(r.glow_width);
         r.tap_grid_height = tap_grid_side(r.glow_height);
         r.tap_grid_framebuffer = new_framebuffer();
@@ -155,16 +163,21 @@ bool lamp_map_init(GLsizei face) {
     return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-std::vector<unsigned char> read_target(Target target, int channels, int* width, int* height) {
+std::vector<unsigned char> read_target(Target target, int channels, int* width, int* height, float scale) {
     const RenderTargets& r = render_targets;
+    const DrawnSizes drawn = drawn_sizes(r.width, r.height, scale);
     GLuint framebuffer = r.frame_framebuffer;
     *width = r.width;
     *height = r.height;
-    if (target == Target::scene) framebuffer = r.scene_framebuffer;
+    if (target == Target::scene) {
+        framebuffer = r.scene_framebuffer;
+        *width = drawn.width;
+        *height = drawn.height;
+    }
     if (target == Target::glow) {
         framebuffer = r.glow_framebuffer;
-        *width = r.glow_width;
-        *height = r.glow_height;
+        *width = drawn.glow_width;
+        *height = drawn.glow_height;
     }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);

@@ -23,9 +23,10 @@ struct RenderTargets {
     GLuint scene_depth;
     GLuint glow_framebuffer;
     GLuint glow_colour;
-    // The blur's tap grid: the soft-clipped scene where the taps fall, made only when both
-    // sides of the size are multiples of 4 and the frame is at least 320 x 180, and the
-    // driver can draw into float colours (0 otherwise: the blur then taps directly).
+    // The blur's tap grid: the soft-clipped scene where the taps fall, made for the frame's
+    // glow when the frame is at least 320 x 180 and the driver can draw into float colours
+    // (0 otherwise: the blur then taps directly). A scene drawn at a scale uses the part of
+    // it its glow needs (blur_uses_tap_grid).
     GLuint tap_grid_framebuffer;
     GLuint tap_grid_colour;
     GLsizei tap_grid_width, tap_grid_height;
@@ -46,6 +47,16 @@ constexpr GLsizei LAMP_MAP_FACE = 128;
 
 extern RenderTargets render_targets;
 
+struct DrawnSizes;
+
+// Grid points along one side of the tap grid for a glow of glow_side pixels.
+GLsizei tap_grid_side(GLsizei glow_side);
+
+// Whether the blur of a scene drawn at these sizes goes through the tap grid and row sums:
+// when they were made, both sides of the scene are multiples of 4 (each tap then lands on
+// the grid) and the glow is large enough for the grid to pay.
+bool blur_uses_tap_grid(const RenderTargets& targets, const DrawnSizes& drawn);
+
 // The two atlas pictures uploaded by targets_init (1024 x 1024 RGBA each).
 extern const unsigned char* atlas_a_pixels;
 extern const unsigned char* atlas_b_pixels;
@@ -64,5 +75,6 @@ bool lamp_map_init(GLsizei face);
 enum class Target { final_frame, scene, glow };
 
 // The pixels of that picture, top row first, with 3 (RGB) or 4 (RGBA) channels a pixel;
-// width and height are set to its size.
-std::vector<unsigned char> read_target(Target target, int channels, int* width, int* height);
+// width and height are set to its size. The scene and the glow of a frame drawn at a scale
+// below 1 are read from the part of their targets they were drawn in.
+std::vector<unsigned char> read_target(Target target, int channels, int* width, int* height, float scale = 1.f);

@@ -59,3 +59,10 @@ float scene_first_shown(Scene scene, float from, float to) {
     }
     return -1.f;
 }
+
+int cut_count(float t) {
+    int cuts = 0;
+    for (const FadePulse& pulse : fade_pulses)
+        if (pulse.centre <= t) ++cuts;
+    return cuts;
+}

@@ -69,14 +69,16 @@ inline constexpr FadePulse fade_pulses[] = {
 enum class Light { exact, map };
 
 // What one frame shows at demo time t: the writer's time t itself, the scene and its scene
-// time, and the fade level. The timeline always plans the exact light; a caller may ask
-// for the map light.
+// time, and the fade level. The timeline always plans the exact light at the frame's full
+// size; a caller may ask for the map light, and for the scene drawn at a scale of the frame
+// (see frame_scale.h).
 struct FramePlan {
     float t;
     Scene scene;
     float scene_time;
     float fade;
     Light light = Light::exact;
+    float scale = 1.f;
 };
 
 FramePlan plan_frame(float t);
@@ -86,6 +88,9 @@ Scene scene_index_for_time(float t);
 float scene_time_offset(float t);
 float fade_level(float t);
 float fade_pulse(float a, float b, float c, float t);
+
+// How many cuts (fade pulses) the show has passed at demo time t: a new number, a new shot.
+int cut_count(float t);
 
 // Where the schedule shows a scene: stretch k of scene_stretches starts where stretch k - 1
 // ends (the first at minus infinity) and ends before its `until`.

@@ -20,6 +20,28 @@ int32_t decimal_to_int32(const char* text) {
     return static_cast<int32_t>(negative ? -value : value);
 }
 
+ShowOptions options_from_command_line(std::string* command_line) {
+    ShowOptions options;
+    std::string& text = *command_line;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    size_t at = 0;
+    while (at < text.size()) {
+        if (blank(text[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && !blank(text[end])) ++end;
+        if (text.compare(at, 2, "--") != 0) {
+            at = end;
+            continue;
+        }
+        if (text.compare(at, end - at, "--exact") == 0) options.exact = true;
+        text.erase(at, end - at);
+    }
+    return options;
+}
+
 ConfiguredSize size_from_command_line(const char* command_line) {
     ConfiguredSize size;
     const char* x = std::strchr(command_line, 'x');

@@ -2,12 +2,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "direction/configured_size.h"
 
 // Decimal text to a signed 32-bit integer: leading white space, one optional sign, digits
 // up to the first non-digit; no digits give 0 and values beyond the range saturate.
 int32_t decimal_to_int32(const char* text);
+
+// The show's options: words of the command line that begin with "--".
+struct ShowOptions {
+    bool exact = false;  // --exact: the full size and the exact light whatever the frame time
+};
+
+// Takes the option words out of the command-line text and returns them; what is left (the
+// text unchanged when there were none) is for the size rule. Unknown options are dropped
+// too: the show refuses no command line.
+ShowOptions options_from_command_line(std::string* command_line);
 
 // "WxH" split at the first lower-case x; without an x the default 1920 by 1080.
 ConfiguredSize size_from_command_line(const char* command_line);

@@ -57,5 +57,9 @@ void platform_drawable_size(int* width, int* height);
 // Presents the finished back buffer of demo_window.
 void platform_present();
 
+// The display's frame interval in milliseconds: its refresh rate's, 60 Hz where it tells
+// none.
+double platform_display_interval_ms();
+
 // Address of an OpenGL function of the current context, or null.
 void* platform_gl_lookup(const char* name);

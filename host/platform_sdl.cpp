@@ -360,6 +360,13 @@ bool platform_drain_messages() {
 
 void platform_present() { SDL_GL_SwapWindow(sdl_window(&demo_window)); }
 
+double platform_display_interval_ms() {
+    SDL_DisplayMode mode;
+    const int display = demo_window.window != nullptr ? SDL_GetWindowDisplayIndex(sdl_window(&demo_window)) : 0;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return 1000. / 60.;
+    return 1000. / mode.refresh_rate;
+}
+
 void platform_set_title(const char* title) { SDL_SetWindowTitle(sdl_window(&demo_window), title); }
 
 void platform_drawable_size(int* width, int* height) {

@@ -127,6 +127,9 @@ void platform_drawable_size(int* width, int* height) {
 // The browser presents the canvas when the animation-frame callback returns.
 void platform_present() {}
 
+// Browsers do not tell the display's rate.
+double platform_display_interval_ms() { return 1000. / 60.; }
+
 void* platform_gl_lookup(const char* name) { return emscripten_webgl_get_proc_address(name); }
 
 int window_init(DemoWindow* w) {

@@ -207,6 +207,14 @@ bool platform_drain_messages() {
 
 void platform_present() { SwapBuffers(device_context_of(&demo_window)); }
 
+double platform_display_interval_ms() {
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    // 0 and 1 stand for the hardware's default rate.
+    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) || mode.dmDisplayFrequency <= 1) return 1000. / 60.;
+    return 1000. / mode.dmDisplayFrequency;
+}
+
 void platform_set_title(const char* title) { SetWindowTextA(window_of(&demo_window), title); }
 
 void platform_drawable_size(int* width, int* height) {

@@ -1,10 +1,14 @@
 #include "host/show.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "audio/clock.h"
 #include "audio/voice.h"
+#include "direction/gpu_timers.h"
 #include "direction/passes.h"
 #include "direction/targets.h"
 #include "gl/gl_dialect.h"
@@ -13,12 +17,46 @@
 #include "gl/programs.h"
 #include "host/command_line.h"
 #include "host/exit_codes.h"
+#include "host/frame_stats.h"
 #include "host/platform.h"
 
 ShowProgress show_progress;
 Light show_light = Light::exact;
+ShowPacing show_pacing;
 
 namespace {
+
+// A frame's step and shot, carried with its GPU times until they are read.
+uint32_t pace_tag(int step, int shot) { return static_cast<uint32_t>(step) | static_cast<uint32_t>(shot) << 8; }
+
+double steady_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// When the last frame started (negative before the first), and what it was drawn with: its
+// interval is known once the next one starts.
+struct LastFrame {
+    double started = -1.;
+    int step = 0, shot = 0;
+};
+LastFrame last_frame;
+
+// A budget in milliseconds from the environment; 0 when unset or not a positive number.
+double budget_from_environment() {
+    const char* text = std::getenv("VANTOREL_FRAME_BUDGET_MS");
+    if (text == nullptr) return 0.;
+    char* end = nullptr;
+    const double ms = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(ms) && ms > 0. ? ms : 0.;
+}
+
+// The pace keeper from scratch, once the GL is up (the timers need the context).
+void pacing_start() {
+    last_frame = LastFrame{};
+    const bool timers = gpu_timers_init(platform_gl_lookup);
+    const double interval = show_pacing.budget_ms > 0. ? show_pacing.budget_ms : platform_display_interval_ms();
+    show_pacing.pace = pace_start(interval, timers ? FrameTimeSource::gpu : FrameTimeSource::interval);
+}
 
 // Said on the console once the context is known good, before the programs build (long,
 // in software): the show may stutter at this size.
@@ -56,19 +94,57 @@ int report_gl_start(const GlStartFailure& failure) {
 
 }  // namespace
 
-void frame_draw(float t) {
+FramePlan show_plan(float t) {
     // The timeline is asked once; the passes draw what it planned.
     FramePlan plan = plan_frame(t);
-    plan.light = show_light;
-    frame_passes(plan, render_targets);
+    if (!show_pacing.paced) {
+        plan.light = show_light;
+        return plan;
+    }
+    const PaceStep step = pace_step(show_pacing.pace.step);
+    plan.light = step.light;
+    plan.scale = show_pacing.pinned_scale > 0.f ? show_pacing.pinned_scale : step.scale;
+    return plan;
+}
+
+void frame_draw(float t) {
+    const FramePlan plan = show_plan(t);
+    const double now = steady_seconds();
+    const double interval_ms = last_frame.started < 0. ? -1. : (now - last_frame.started) * 1e3;
+    frame_stats_add(plan, interval_ms);
+    FramePace& pace = show_pacing.pace;
+    // Without GPU times the interval that ends here is the last frame's time.
+    if (show_pacing.paced && interval_ms >= 0. && pace.source == FrameTimeSource::interval)
+        pace_frame(&pace, {last_frame.step, last_frame.shot, interval_ms, now});
+    last_frame = {now, pace.step, cut_count(t)};
+
+    if (show_pacing.paced && pace.source == FrameTimeSource::gpu) {
+        gpu_timers_frame_start(pace_tag(pace.step, last_frame.shot));
+        frame_passes(plan, render_targets, gpu_timers_pass_hook());
+        if (gpu_timers_frame_end()) {
+            const uint32_t tag = gpu_frame_tag();
+            pace_frame(&pace, {static_cast<int>(tag & 0xff), static_cast<int>(tag >> 8), gpu_frame_ms(), now});
+        }
+    } else {
+        frame_passes(plan, render_targets);
+    }
     platform_present();
+}
+
+void show_report() {
+    std::fprintf(stderr, "%s\n", frame_stats_line().c_str());
+    std::fflush(stderr);
 }
 
 void show_begin(const char* command_line) {
     demo_window.instance = platform_instance();
     demo_window.full_screen = 0;
-    const std::string command_line_text = command_line;
+    std::string command_line_text = command_line;
+    const ShowOptions options = options_from_command_line(&command_line_text);
     configured_size = size_from_command_line(command_line_text.c_str());
+    show_pacing.paced = !options.exact;
+    show_pacing.budget_ms = budget_from_environment();
+    frame_stats_reset();
 }
 
 int show_start_gl() {
@@ -80,6 +156,7 @@ int show_start_gl() {
         platform_message(nullptr, "GL Framebuffer", "error", MessageIcon::warning);
         return EXIT_FRAMEBUFFER;
     }
+    pacing_start();
     return EXIT_OK;
 }
 
@@ -120,5 +197,6 @@ int run_show(const char* command_line) {
     while (show_frame()) {
     }
     show_end();
+    show_report();
     return EXIT_OK;
 }

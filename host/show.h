@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "direction/frame_pace.h"
 #include "direction/timeline.h"
 
 // What the frame loop has done so far: read by tools and tests after a run.
@@ -13,15 +14,32 @@ struct ShowProgress {
 
 extern ShowProgress show_progress;
 
-// The lamp's light the show's frames are drawn with: the exact light, unless the web page's
-// test mode asks for the map light (?light=map).
+// The lamp's light the show's frames are drawn with when it keeps the exact path: the exact
+// light, unless the web page's test mode asks for the map light (?light=map).
 extern Light show_light;
+
+// How the show holds its frame rate. Paced, a pace keeper (frame_pace.h) chooses the light
+// and the scale of the scene from the measured frame times: GPU times where the context has
+// timer queries, else the intervals between frames. Unpaced (--exact, tools and checks that
+// start the GL themselves), every frame is drawn at the full size with show_light.
+struct ShowPacing {
+    bool paced = false;
+    // The time a frame should fit: the display's frame interval, or a budget that replaces
+    // it (VANTOREL_FRAME_BUDGET_MS, the page's ?budget=MS); 0 until start-up asks.
+    double budget_ms = 0.;
+    // Tools: the scale held whatever the times (0: none held).
+    float pinned_scale = 0.f;
+    FramePace pace;
+};
+
+extern ShowPacing show_pacing;
 
 // The run in four steps, so that a platform without a blocking loop (the web) can drive
 // them from its own callbacks; run_show runs them in sequence on the desktops.
 //
-// show_begin: reads the configured size from the command-line text (the text after the
-// program's own name). show_start: the window (full screen or not), the soundtrack, the
+// show_begin: reads the options and the configured size from the command-line text (the
+// text after the program's own name), and the frame budget from the environment; the run
+// is paced unless --exact was given. show_start: the window (full screen or not), the soundtrack, the
 // entry points, the programs and the targets; returns the exit code of a failure (already
 // reported, the window already closed where the design closes it) or EXIT_OK.
 // show_frame: one pass of the frame loop (messages, demo time, the frame, the swap);
@@ -45,3 +63,10 @@ int run_show(const char* command_line);
 
 // The four passes for demo time t, then the swap: one frame of the loop.
 void frame_draw(float t);
+
+// The plan of the frame at demo time t: the timeline's, with the light and scale of the pace
+// keeper's step when paced (or the pinned scale), else show_light at the full size.
+FramePlan show_plan(float t);
+
+// The end-of-run line (frame_stats_line) on stderr.
+void show_report();

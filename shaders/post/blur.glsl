@@ -9,6 +9,11 @@
 // along one grid row with each of the few weight profiles whose products make up the cone
 // (blur_basis.glsl); and over the glow target (iPass 2), summing those down the column.
 // Otherwise it draws the taps directly (iPass 0).
+//
+// The scene may fill only the lower-left part of its texture (drawn at a scale of the
+// frame): iSceneFraction says which. Coordinates run over that part, and past its right
+// and top edges they stop there, where the host keeps a black column and row, so that the
+// part reads as a whole texture with the legacy clamp would.
 
 layout(location=0) out vec4 fragColor;
 // The row sums of iPass 3: five weight profiles of three colours each, packed in order.
@@ -17,6 +22,7 @@ layout(location=2) out vec4 fragRows2;
 layout(location=3) out vec4 fragRows3;
 layout(location=0) uniform vec3 iResolution;  // the glow target's size
 layout(location=3) uniform int iPass;         // 0: direct; 1: the tap grid; 3: row sums; 2: the glow from them
+layout(location=4) uniform vec3 iSceneFraction;  // the part of the scene texture drawn (x, y)
 layout(binding=0) uniform sampler2D iChannel0;  // the scene colour
 layout(binding=1) uniform sampler2D iChannel1;  // the tap grid (iPass 3)
 layout(binding=2) uniform sampler2D iRows0;     // the row sums (iPass 2)
@@ -32,7 +38,7 @@ const float GRID_ORIGIN = 150.;
 // The scene colour where it is bright; faded out below luma .85, black at .65 and under.
 vec3 getSoftClipped(vec2 uv)
 {
-    vec3 c = texture(iChannel0, uv).rgb;
+    vec3 c = texture(iChannel0, min(uv, 1.) * iSceneFraction.xy).rgb;
     float luma = c.x * .3 + c.y * .59 + c.z * .11;
     return c * smoothstep(.65, .85, luma);
 }

@@ -15,11 +15,6 @@ bool load(void* (*lookup)(const char*), const char* name, Function* function) {
 const char* live_gl_load(void* (*lookup)(const char* name)) {
     LiveGl& g = live_gl;
     if (!load(lookup, "glDeleteProgram", &g.glDeleteProgram)) return "glDeleteProgram";
-    if (!load(lookup, "glGenQueries", &g.glGenQueries)) return "glGenQueries";
-    if (!load(lookup, "glBeginQuery", &g.glBeginQuery)) return "glBeginQuery";
-    if (!load(lookup, "glEndQuery", &g.glEndQuery)) return "glEndQuery";
-    if (!load(lookup, "glGetQueryObjectiv", &g.glGetQueryObjectiv)) return "glGetQueryObjectiv";
-    if (!load(lookup, "glGetQueryObjectui64v", &g.glGetQueryObjectui64v)) return "glGetQueryObjectui64v";
     if (!load(lookup, "glBlitFramebuffer", &g.glBlitFramebuffer)) return "glBlitFramebuffer";
     return nullptr;
 }

@@ -1,16 +1,11 @@
 // The few OpenGL functions the live view needs beyond the show's table: deleting a
-// replaced program, timer queries, and scaling the frame into the window.
+// replaced program and scaling the frame into the window.
 #pragma once
 
 #include "gl/gl.h"
 
 struct LiveGl {
     PFNGLDELETEPROGRAMPROC glDeleteProgram;
-    PFNGLGENQUERIESPROC glGenQueries;
-    PFNGLBEGINQUERYPROC glBeginQuery;
-    PFNGLENDQUERYPROC glEndQuery;
-    PFNGLGETQUERYOBJECTIVPROC glGetQueryObjectiv;
-    PFNGLGETQUERYOBJECTUI64VPROC glGetQueryObjectui64v;
     PFNGLBLITFRAMEBUFFERPROC glBlitFramebuffer;
 };
 

@@ -22,8 +22,8 @@
 #include "host/exit_codes.h"
 #include "host/platform.h"
 #include "tools/export/png_file.h"
-#include "tools/live/gpu_timers.h"
 #include "tools/live/live_gl.h"
+#include "direction/gpu_timers.h"
 #include "tools/live/live_keys.h"
 #include "tools/live/live_options.h"
 #include "tools/live/live_programs.h"
@@ -85,13 +85,11 @@ void present_scaled(const FrameTarget& target, int window_width, int window_heig
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void end_pass_timer(Pass pass, void*) { gpu_timers_pass_end(static_cast<int>(pass)); }
-
 // The show's passes for the plan, into the frame target at its own size, each timed.
 void draw_passes(const FramePlan& plan) {
     glViewport(0, 0, render_targets.width, render_targets.height);
-    gpu_timers_frame_start();
-    frame_passes(plan, render_targets, {end_pass_timer, nullptr});
+    gpu_timers_frame_start(0);
+    frame_passes(plan, render_targets, gpu_timers_pass_hook());
     gpu_timers_frame_end();
 }
 
@@ -266,7 +264,7 @@ int main(int argc, char** argv) {
     FrameTarget frame;
     if (!frame_target_init(&frame)) return fail(EXIT_FRAMEBUFFER, "the frame target cannot be completed at this size");
     render_targets.frame_framebuffer = frame.framebuffer;
-    gpu_timers_init();
+    gpu_timers_init(platform_gl_lookup);
 
     live_programs.folder = options.shaders;
     for (ProgramIndex index : program_build_order) live_program_build(index);

@@ -12,7 +12,7 @@
 #include "audio/clock.h"
 #include "audio/soundtrack.h"
 #include "direction/timeline.h"
-#include "tools/live/gpu_timers.h"
+#include "direction/gpu_timers.h"
 #include "tools/live/live_view.h"
 #include "tools/live/live_voice.h"
 
