@@ -5,10 +5,10 @@
 
 #include <cstddef>
 
-// The scales the scene is drawn at, largest first. Each holds a little over two thirds of
-// the pixels of the one above it or more, so one rung up from a scale that runs at 70% of
-// its budget lands under the budget.
-inline constexpr float SCALE_LADDER[] = {1.f, .9f, .8f, .7f, .6f, .5f, .42f, .35f, .3f, .25f};
+// The scales the scene is drawn at, largest first, each about 0.86 of the one above: a rung
+// has at least 72% of the pixels of the rung above, so frames at 70% of their target time
+// one rung down are predicted to fit the target one rung up.
+inline constexpr float SCALE_LADDER[] = {1.f, .86f, .74f, .64f, .55f, .47f, .4f, .34f, .29f, .25f};
 constexpr size_t SCALE_RUNGS = sizeof SCALE_LADDER / sizeof SCALE_LADDER[0];
 constexpr float SCALE_MIN = .25f;
 

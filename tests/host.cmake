@@ -22,3 +22,4 @@ target_compile_definitions(clock_probe_test PRIVATE VANTOREL_EXPORT="$<TARGET_FI
 add_test(NAME pulseaudio_clock
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/pulseaudio_clock.sh $<TARGET_FILE:vantorel-export>)
 set_tests_properties(pulseaudio_clock PROPERTIES TIMEOUT 60 RUN_SERIAL TRUE)
+vantorel_test(frame_pace_test frame_pace_test.cpp UNIT)
