@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "direction/configured_size.h"
+#include "direction/frame_scale.h"
+#include "direction/passes.h"
 #include "direction/targets.h"
 #include "gl/gl_entry_points.h"
 #include "gl/programs.h"
@@ -203,6 +205,72 @@ TEST_F(FrameRun, RowSumsWithAStandInSceneEqualFreshStarts) {
         std::printf("320x180 stand-in frame at %g: %.2f%% within 1/255 of a fresh start (largest %d/255)\n",
                     times[i], a.share * 100, a.largest);
         EXPECT_EQ(a.largest, 0) << "frame at " << times[i];
+    }
+    for (const std::string& finding : gl_state_findings()) ADD_FAILURE() << finding;
+}
+
+// Frames drawn at a scale, one after another in one context with scales up and down, are the
+// show at the drawn size: the scene and the glow in the drawn part of their targets equal a
+// frame of that size drawn in a fresh context, with the blur tapping directly and through the
+// tap grid. A full-size frame after them equals a fresh one: nothing of the scaled frames
+// stays behind.
+TEST_F(FrameRun, ScaledFramesAreTheShowAtTheDrawnSize) {
+    const int width = 640, height = 360;
+    struct Step {
+        float scale, t;
+    };
+    // 472 x 264 blurs through the grid; 300 x 168 and 160 x 88 tap directly. A large square
+    // (at t = 400) leaves white beyond the drawn part of the next, smaller frames.
+    const Step steps[] = {{1.f, 400.f}, {.47f, 40.f}, {.74f, 400.f}, {.25f, 60.f}, {.74f, 40.f}, {1.f, 60.f}};
+    auto start_with_stand_in = [&](int w, int h) {
+        start(w, h);
+        std::string log;
+        const GLuint scene = build_test_program(square_scene, &log);
+        ASSERT_NE(scene, 0u) << log;
+        for (int s = 0; s < SCENE_COUNT; ++s) program_names[scene_program_index(static_cast<Scene>(s))] = scene;
+    };
+    struct Pictures {
+        std::vector<unsigned char> scene, glow, frame;
+        int width = 0, height = 0;
+    };
+    auto draw = [](float t, float scale) {
+        FramePlan plan = plan_frame(t);
+        plan.scale = scale;
+        frame_passes(plan, render_targets);
+        Pictures p;
+        int w = 0, h = 0;
+        p.scene = read_target(Target::scene, 3, &p.width, &p.height, scale);
+        p.glow = read_target(Target::glow, 3, &w, &h, scale);
+        p.frame = read_target(Target::final_frame, 3, &w, &h, scale);
+        return p;
+    };
+    std::vector<Pictures> fresh;
+    for (const Step& step : steps) {
+        const DrawnSizes drawn = drawn_sizes(width, height, step.scale);
+        std::string error;
+        ASSERT_TRUE(open_test_gl_context(32, 18, &error)) << error;  // a new context
+        start_with_stand_in(drawn.width, drawn.height);
+        ASSERT_FALSE(HasFatalFailure());
+        fresh.push_back(draw(step.t, 1.f));
+    }
+    std::string error;
+    ASSERT_TRUE(open_test_gl_context(32, 18, &error)) << error;
+    start_with_stand_in(width, height);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(render_targets.tap_grid_framebuffer, 0u);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Pictures scaled = draw(steps[i].t, steps[i].scale);
+        const DrawnSizes drawn = drawn_sizes(width, height, steps[i].scale);
+        ASSERT_EQ(scaled.width, drawn.width);
+        ASSERT_EQ(scaled.height, drawn.height);
+        const Agreement scene = compare(scaled.scene, fresh[i].scene);
+        const Agreement glow = compare(scaled.glow, fresh[i].glow);
+        std::printf("scale %.2f (%dx%d): scene largest difference %d/255, glow %d/255 (%.2f%% within 1/255)\n",
+                    steps[i].scale, drawn.width, drawn.height, scene.largest, glow.largest, glow.share * 100);
+        EXPECT_EQ(scene.largest, 0) << "scale " << steps[i].scale;
+        // The glow's taps land where the smaller frame's land, computed from other numbers.
+        EXPECT_LE(glow.largest, 1) << "scale " << steps[i].scale;
+        if (steps[i].scale == 1.f) EXPECT_EQ(compare(scaled.frame, fresh[i].frame).largest, 0);
     }
     for (const std::string& finding : gl_state_findings()) ADD_FAILURE() << finding;
 }

@@ -40,10 +40,13 @@ TEST(CommandLine, SmallerSizeToTryOnASoftwareRenderer) {
     }
 }
 
-TEST(CommandLine, SizeFromText) {
+// The show's command line: its options taken out, then the size rule on what is left. A
+// line without options reads as the size rule alone reads it.
+TEST(CommandLine, OptionsThenSizeFromText) {
     struct Case {
         const char* text;
         int32_t width, height;
+        bool exact = false;
     };
     const Case cases[] = {
         {"", 1920, 1080},
@@ -63,9 +66,18 @@ TEST(CommandLine, SizeFromText) {
         {"2147483648x-2147483649", INT32_MAX, INT32_MIN},
         {"000000000000000000001280x720", 1280, 720},  // leading zeros are not an overflow
         {"123456789012345678901234567890x1", INT32_MAX, 1},
+        {"1280x720 --exact", 1280, 720, true},
+        {"--exact", 1920, 1080, true},
+        {"--exact\t640x360", 640, 360, true},
+        {"640 --exact x360", 640, 360, true},  // the word goes, the blanks stay
+        {"--fast 640x360 --exactly", 640, 360},  // unknown options go too
+        {"--x 640x360", 640, 360},               // an option's x splits nothing
     };
     for (const Case& c : cases) {
-        const ConfiguredSize size = size_from_command_line(c.text);
+        std::string text = c.text;
+        const ShowOptions options = options_from_command_line(&text);
+        EXPECT_EQ(options.exact, c.exact) << '"' << c.text << '"';
+        const ConfiguredSize size = size_from_command_line(text.c_str());
         EXPECT_EQ(size.width, c.width) << '"' << c.text << '"';
         EXPECT_EQ(size.height, c.height) << '"' << c.text << '"';
     }

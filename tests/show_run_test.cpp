@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -79,6 +80,29 @@ Finished run_binary(const std::vector<std::string>& args, const std::vector<std:
 const std::vector<std::string> fast_audio = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
                                              "SDL_DISKAUDIODELAY=0"};
 
+// The run's last words: frames, median frame time, the scales drawn, and the map light.
+struct EndLine {
+    bool found = false;
+    long frames = 0;
+    double median_ms = 0., scale_min = 0., scale_max = 0.;
+    bool map_light = false;
+};
+
+EndLine end_line(const std::string& err) {
+    static const std::regex line(
+        R"(vantorel: (\d+) frames, median (\d+\.\d) ms, scale (\d\.\d\d)-(\d\.\d\d)(, map light)?\n$)");
+    std::smatch m;
+    EndLine end;
+    if (!std::regex_search(err, m, line)) return end;
+    end.found = true;
+    end.frames = std::stol(m[1]);
+    end.median_ms = std::stod(m[2]);
+    end.scale_min = std::stod(m[3]);
+    end.scale_max = std::stod(m[4]);
+    end.map_light = m[5].matched;
+    return end;
+}
+
 }  // namespace
 
 TEST(ShowRun, PlaysToTheEndByItselfAndExitsZero) {
@@ -110,6 +134,32 @@ TEST(ShowRun, EscapeEndsTheRunAfterItsFrame) {
 TEST(ShowRun, SigtermEndsCleanly) {
     const Finished run = run_binary({"32x18"}, {}, 1500);
     EXPECT_EQ(run.exit_code, EXIT_OK) << run.err;
+    const EndLine end = end_line(run.err);
+    EXPECT_TRUE(end.found) << run.err;
+    EXPECT_GT(end.frames, 0) << run.err;
+}
+
+// Paced, a budget no renderer meets takes the show down to the map light at the smallest
+// scale; --exact keeps the full size and the exact light whatever the budget. Either way the
+// run ends with its line (here on a signal, after some seconds of sound played in real time).
+TEST(ShowRun, ABudgetTakesTheSceneDownUnlessExact) {
+    const std::vector<std::string> tiny_budget = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
+                                                  "VANTOREL_FRAME_BUDGET_MS=0.01"};
+    const Finished paced = run_binary({"64x36"}, tiny_budget, 4000);
+    ASSERT_EQ(paced.exit_code, EXIT_OK) << paced.err;
+    const EndLine down = end_line(paced.err);
+    ASSERT_TRUE(down.found) << paced.err;
+    EXPECT_EQ(down.scale_min, .25) << paced.err;
+    EXPECT_EQ(down.scale_max, 1.) << paced.err;
+    EXPECT_TRUE(down.map_light) << paced.err;
+    EXPECT_GT(down.median_ms, 0.) << paced.err;
+
+    const Finished exact = run_binary({"--exact", "64x36"}, tiny_budget, 4000);
+    ASSERT_EQ(exact.exit_code, EXIT_OK) << exact.err;
+    const EndLine full = end_line(exact.err);
+    ASSERT_TRUE(full.found) << exact.err;
+    EXPECT_EQ(full.scale_min, 1.) << exact.err;
+    EXPECT_FALSE(full.map_light) << exact.err;
 }
 
 TEST(ShowRun, WithoutAnAudioDeviceRunsOnTheSystemClock) {
