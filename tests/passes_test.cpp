@@ -299,11 +299,24 @@ TEST_F(Passes, TargetsUseTheLegacyClampAndLinearFilters) {
 
 TEST_F(Passes, FrameLoopCreatesAndAllocatesNothing) {
     // The small size blurs directly; the larger one through the tap grid and row sums. Under
-    // the map light each frame draws the lamp map as well.
-    for (const Light light : {Light::exact, Light::map})
+    // the map light each frame draws the lamp map as well. Paced, the frames are timed and the
+    // pace keeper asked each frame, with the scene drawn at a scale (held there).
+    struct Way {
+        Light light;
+        bool paced;
+        const char* name;
+    };
+    for (const Way way : {Way{Light::exact, false, " exact light"}, Way{Light::map, false, " map light"},
+                          Way{Light::exact, true, " paced at a scale"}})
         for (const auto& [width, height] : {std::pair{32, 18}, std::pair{320, 180}}) {
-            const char* light_name = light == Light::map ? " map light" : " exact light";
+            const Light light = way.light;
+            const char* light_name = way.name;
             open(width, height);
+            if (way.paced) {
+                show_pacing.paced = true;
+                show_pacing.pinned_scale = .55f;
+                show_pacing.pace = pace_start(1e9, FrameTimeSource::interval);
+            }
             ASSERT_EQ(render_targets.tap_grid_framebuffer != 0, width == 320);
             program_names[PROGRAM_SPHEREGRID_LIGHTS] = build(flat_scene);
             program_names[PROGRAM_SPHEREGRID_LIGHTS_MAP_LIGHT] = build(map_light_scene);
@@ -318,6 +331,7 @@ TEST_F(Passes, FrameLoopCreatesAndAllocatesNothing) {
             for (int i = 0; i < 20; ++i) frame_draw(1.f + i * .1f);
             counting = false;
             show_light = Light::exact;
+            show_pacing = ShowPacing{};
             glGenTextures(1, &after);
             EXPECT_EQ(allocations.load(), 0) << width << light_name;
             // Names are handed out in order: none was taken in between.
