@@ -50,6 +50,22 @@ double budget_from_environment() {
     return end != text && *end == '\0' && std::isfinite(ms) && ms > 0. ? ms : 0.;
 }
 
+// VANTOREL_PACE_TRACE set: each change of step on stderr, with the frame it follows.
+bool pace_trace = false;
+
+void trace_change(int from, int to, const PaceSample& sample) {
+    if (!pace_trace || from == to) return;
+    const PaceStep step = pace_step(to);
+    std::fprintf(stderr, "vantorel: frame %llu, %.1f ms measured: %s light, scale %.2f\n",
+                 static_cast<unsigned long long>(frame_stats.frames), sample.ms,
+                 step.light == Light::map ? "map" : "exact", static_cast<double>(step.scale));
+}
+
+void pace_take(const PaceSample& sample) {
+    const int from = show_pacing.pace.step;
+    trace_change(from, pace_frame(&show_pacing.pace, sample), sample);
+}
+
 // The pace keeper from scratch, once the GL is up (the timers need the context).
 void pacing_start() {
     last_frame = LastFrame{};
@@ -115,7 +131,7 @@ void frame_draw(float t) {
     FramePace& pace = show_pacing.pace;
     // Without GPU times the interval that ends here is the last frame's time.
     if (show_pacing.paced && interval_ms >= 0. && pace.source == FrameTimeSource::interval)
-        pace_frame(&pace, {last_frame.step, last_frame.shot, interval_ms, now});
+        pace_take({last_frame.step, last_frame.shot, interval_ms, now});
     last_frame = {now, pace.step, cut_count(t)};
 
     if (show_pacing.paced && pace.source == FrameTimeSource::gpu) {
@@ -123,7 +139,7 @@ void frame_draw(float t) {
         frame_passes(plan, render_targets, gpu_timers_pass_hook());
         if (gpu_timers_frame_end()) {
             const uint32_t tag = gpu_frame_tag();
-            pace_frame(&pace, {static_cast<int>(tag & 0xff), static_cast<int>(tag >> 8), gpu_frame_ms(), now});
+            pace_take({static_cast<int>(tag & 0xff), static_cast<int>(tag >> 8), gpu_frame_ms(), now});
         }
     } else {
         frame_passes(plan, render_targets);
@@ -144,6 +160,7 @@ void show_begin(const char* command_line) {
     configured_size = size_from_command_line(command_line_text.c_str());
     show_pacing.paced = !options.exact;
     show_pacing.budget_ms = budget_from_environment();
+    pace_trace = std::getenv("VANTOREL_PACE_TRACE") != nullptr;
     frame_stats_reset();
 }
 
