@@ -78,10 +78,6 @@ FramePace pace_start(double interval_ms, FrameTimeSource source) {
 
 double pace_target_ms(const FramePace& pace) { return TARGET_SHARE * pace.interval_ms; }
 
-int pace_predicted_step(const FramePace& pace, int from, double ms) {
-    return best_fitting_step(pace, 0, from, ms, -1e9);
-}
-
 int pace_frame(FramePace* p, const PaceSample& s) {
     const double now = s.seconds;
     if (s.shot != p->shot) {

@@ -86,7 +86,3 @@ double pace_target_ms(const FramePace& pace);
 // A frame drawn with another step than the current one (measured late, from before a
 // change) is not counted.
 int pace_frame(FramePace* pace, const PaceSample& sample);
-
-// The step to draw with when the frames of `from` take ms each: the best whose predicted
-// time fits the target.
-int pace_predicted_step(const FramePace& pace, int from, double ms);
