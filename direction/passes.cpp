@@ -48,6 +48,20 @@ void black_edges(GLsizei drawn_width, GLsizei drawn_height, GLsizei width, GLsiz
     glDisable(GL_SCISSOR_TEST);
 }
 
+// The rectangle over a target of which a scene drawn at a scale below 1 fills only the
+// drawn part: that part's viewport for the draw, then the black edges. At scale 1 the
+// viewport stays as the caller left it.
+void rectangle_into_part(float scale, GLsizei drawn_width, GLsizei drawn_height, GLsizei width, GLsizei height) {
+    if (!(scale < 1.f)) {
+        full_screen_rectangle();
+        return;
+    }
+    const SavedViewport saved;
+    glViewport(0, 0, drawn_width, drawn_height);
+    full_screen_rectangle();
+    black_edges(drawn_width, drawn_height, width, height);
+}
+
 // Leaves units first to first + count - 1 without a texture, unit 0 active.
 void unbind_textures(int first, int count) {
     for (int unit = first + count - 1; unit >= first; --unit) {
@@ -87,14 +101,7 @@ void scene_pass(GLuint program, const FramePlan& plan, const RenderTargets& r) {
     set_resolution(drawn.width, drawn.height);
     gl.glUniform1f(1, plan.scene_time);
     glDisable(GL_BLEND);
-    if (plan.scale < 1.f) {
-        const SavedViewport saved;
-        glViewport(0, 0, drawn.width, drawn.height);
-        full_screen_rectangle();
-        black_edges(drawn.width, drawn.height, r.width, r.height);
-    } else {
-        full_screen_rectangle();
-    }
+    rectangle_into_part(plan.scale, drawn.width, drawn.height, r.width, r.height);
     if (plan.light == Light::map) unbind_textures(2, 1);
 }
 
@@ -109,22 +116,22 @@ void blur_pass(GLuint program, const FramePlan& plan, const RenderTargets& r) {
                    static_cast<float>(drawn.height) / static_cast<float>(r.height), 0.f);
     const bool grid = blur_uses_tap_grid(r, drawn);
     if (grid) {
-        // The grid and the row sums have sizes of their own: each gets its viewport for
-        // its draw.
-        const SavedViewport saved;
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, r.tap_grid_framebuffer);
-        glViewport(0, 0, tap_grid_side(drawn.glow_width), tap_grid_side(drawn.glow_height));
-        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_TO_GRID);
-        full_screen_rectangle();
+        {
+            // The grid and the row sums have sizes of their own: each gets its viewport for
+            // its draw.
+            const SavedViewport saved;
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, r.tap_grid_framebuffer);
+            glViewport(0, 0, tap_grid_side(drawn.glow_width), tap_grid_side(drawn.glow_height));
+            gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_TO_GRID);
+            full_screen_rectangle();
 
-        gl.glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, r.tap_grid_colour);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, r.row_sums_framebuffer);
-        glViewport(0, 0, drawn.glow_width, tap_grid_side(drawn.glow_height));
-        gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_TO_ROW_SUMS);
-        full_screen_rectangle();
-    }
-    if (grid) {
+            gl.glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, r.tap_grid_colour);
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, r.row_sums_framebuffer);
+            glViewport(0, 0, drawn.glow_width, tap_grid_side(drawn.glow_height));
+            gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_TO_ROW_SUMS);
+            full_screen_rectangle();
+        }
         for (int i = 0; i < ROW_SUMS_TEXTURES; ++i) {
             gl.glActiveTexture(GL_TEXTURE2 + i);
             glBindTexture(GL_TEXTURE_2D, r.row_sums_colour[i]);
@@ -134,15 +141,8 @@ void blur_pass(GLuint program, const FramePlan& plan, const RenderTargets& r) {
         gl.glUniform1i(BLUR_PASS_LOCATION, BLUR_DIRECT);
     }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, r.glow_framebuffer);
-    if (plan.scale < 1.f) {
-        const SavedViewport saved;
-        glViewport(0, 0, drawn.glow_width, drawn.glow_height);
-        full_screen_rectangle();
-        black_edges(drawn.glow_width, drawn.glow_height, r.glow_width, r.glow_height);
-    } else {
-        // The viewport stays at the full size; only the glow target's own area is drawn.
-        full_screen_rectangle();
-    }
+    // At scale 1 the viewport stays at the full size; only the glow target's own area is drawn.
+    rectangle_into_part(plan.scale, drawn.glow_width, drawn.glow_height, r.glow_width, r.glow_height);
     // The grid and the row sums are drawn into again by the next frame's blur.
     if (grid) unbind_textures(1, 1 + ROW_SUMS_TEXTURES);
 }
