@@ -441,6 +441,70 @@ TEST(Export, FrameWritesAPictureOfTheGivenSize) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"frame.png"});
 }
 
+// At a scale below 1 the scene and glow targets are read from the part drawn into; the
+// final picture keeps the full size.
+TEST(Export, FrameAtAScaleReadsTheDrawnPartOfTheTargets) {
+    Folder folder;
+    const std::string path = folder / "frame.png";
+    const struct {
+        const char* args;
+        png_uint_32 width, height;
+    } cases[] = {
+        {"--size 160x90 --target scene --scale 0.5", 80, 44},
+        {"--size 160x90 --target glow --scale 0.5", 20, 11},
+        {"--size 160x90 --scale 0.5", 160, 90},
+        {"--size 64x36 --target scene --scale 0.25", 16, 8},
+        {"--size 64x36 --target scene --scale 1", 64, 36},
+    };
+    for (const auto& c : cases) {
+        const Exit r = run(std::string("frame --time 40 ") + c.args + " -o " + path);
+        ASSERT_EQ(r.code, 0) << c.args << ": " << r.err;
+        EXPECT_TRUE(is_png_of(slurp(path), c.width, c.height)) << c.args;
+    }
+}
+
+// --scale 1 is today's picture, target by target; a smaller scale changes the scene's
+// pixels, but not where the text covers the picture whole (a fade of exactly 1, with the
+// text of the section at its fullest).
+TEST(Export, TheScaleChangesTheSceneAndNotTheText) {
+    Folder folder;
+    const auto still = [&](const std::string& args) {
+        const std::string path = folder / "still.png";
+        const Exit r = run("frame --size 64x36 " + args + " -o " + path);
+        EXPECT_EQ(r.code, 0) << args << ": " << r.err;
+        return slurp(path);
+    };
+    for (const char* target : {"final", "scene", "glow"}) {
+        const std::string plain = still(std::string("--time 40 --target ") + target);
+        EXPECT_EQ(plain, still(std::string("--time 40 --scale 1 --target ") + target)) << target;
+        EXPECT_NE(plain, still(std::string("--time 40 --scale 0.9 --target ") + target)) << target;
+    }
+    ASSERT_EQ(run("timeline 144").out, "144 mandelbox_lights 48 1\n");
+    EXPECT_NE(still("--time 144 --target scene"), still("--time 144 --target scene --scale 0.5"));
+    EXPECT_EQ(still("--time 144"), still("--time 144 --scale 0.5"));
+}
+
+// frames and video draw at the scale asked for, as frame does.
+TEST(Export, FramesAndVideoDrawAtTheScale) {
+    Folder folder;
+    ASSERT_EQ(run("frame --time 40 --size 64x36 --scale 0.5 -o " + folder / "scaled.png").code, 0);
+    ASSERT_EQ(run("frame --time 40 --size 64x36 -o " + folder / "full.png").code, 0);
+    const Exit frames = run("frames --from 40 --to 40 --fps 1 --size 64x36 --scale 0.5 -o " + folder / "seq");
+    ASSERT_EQ(frames.code, 0) << frames.err;
+    EXPECT_EQ(slurp(folder / "seq/frame_00000.png"), slurp(folder / "scaled.png"));
+
+    const Exit video = run("video --from 40 --to 40.1 --fps 10 --size 64x36 --crf 0 --part 1/1 --scale 0.5 -o " +
+                           folder / "clip.mkv");
+    ASSERT_EQ(video.code, 0) << video.err;
+    const ClipContents clip = read_clip(folder / "clip.mkv");
+    ASSERT_TRUE(clip.opened);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> scaled = yuv420_of(png_rgb(folder / "scaled.png", &width, &height), 64, 36);
+    const std::vector<unsigned char> full = yuv420_of(png_rgb(folder / "full.png", &width, &height), 64, 36);
+    ASSERT_NE(scaled, full);
+    EXPECT_EQ(clip.first_picture, scaled);
+}
+
 TEST(Export, BadInputGetsOneLineAndExitsTwo) {
     Folder folder;
     const std::string path = folder / "bad.png";
@@ -462,6 +526,15 @@ TEST(Export, BadInputGetsOneLineAndExitsTwo) {
         "frame --time 5 --size 64x36 --light Map -o ",
         "frames --from 0 --to 1 --fps 1 --light shadow -o ",
         "video --to 1 --light -o ",  // the value missing: -o is taken for it
+        "frame --time 5 --size 64x36 --scale 0.2 -o ",
+        "frame --time 5 --size 64x36 --scale 1.01 -o ",
+        "frame --time 5 --size 64x36 --scale 0 -o ",
+        "frame --time 5 --size 64x36 --scale -0.5 -o ",
+        "frame --time 5 --size 64x36 --scale nan -o ",
+        "frame --time 5 --size 64x36 --scale half -o ",
+        "frame --time 5 --size 64x36 --scale 50% -o ",
+        "frames --from 0 --to 1 --fps 1 --scale inf -o ",
+        "video --to 1 --scale 2 -o ",
         "frames --from 3 --to 1 --fps 1 -o ",
         "frames --from 0 --to 1 --fps 0 -o ",
         "frames --from 0 --to 1e20 --fps 1 -o ",
@@ -491,7 +564,10 @@ TEST(Export, BadInputGetsOneLineAndExitsTwo) {
                              "light --faces 2049", "light --faces 16,,32", "light --faces 16,", "light --faces 8x8",
                              "light --times 0", "light --times 1001", "light --scene nowhere", "light --repeat 0",
                              "light --repeat 1001", "light --size 0x9", "light --light map", "light junk",
-                             "ab --shaders s --light map"}) {
+                             "ab --shaders s --light map", "upscale --scale 0.24", "upscale --scale 1e9",
+                             "upscale --scale", "upscale --times 0", "upscale --times 1001", "upscale --scene nowhere",
+                             "upscale --stills=", "upscale --light map", "upscale junk", "bench --scale 0.5",
+                             "light --scale 0.5"}) {
         const Exit r = run(args);
         EXPECT_EQ(r.code, 2) << args << ": " << r.err;
         EXPECT_EQ(lines(r.err), 1u) << args << ": " << r.err;
@@ -1261,6 +1337,29 @@ TEST(ExportRequest, ReadsEachCommandIntoItsValues) {
     EXPECT_EQ(light.light_curve.stills, "out");
     EXPECT_EQ(parse({"light"}).light_curve.scene, -1);  // every scene
     EXPECT_EQ(parse({"light"}).light_curve.stills, "");
+
+    // The scale: 1 unless asked, on each command that draws the show, both ends of its range
+    // taken as written.
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"frame", "--time", "5", "-o", "f.png"},
+             {"frames", "--from", "0", "--to", "1", "--fps", "2", "-o", "d"},
+             {"video", "-o", "c.mkv"}}) {
+        EXPECT_EQ(parse(words).scale, 1.f) << words[0];
+        for (const auto& [value, scale] : {std::pair{"0.25", .25f}, std::pair{" .5 ", .5f}, std::pair{"1", 1.f},
+                                           std::pair{"0.42", .42f}}) {
+            std::vector<std::string> asking = words;
+            asking.insert(asking.end(), {"--scale", value});
+            const ExportRequest request = parse(asking);
+            EXPECT_EQ(request.error, "") << words[0] << " --scale " << value;
+            EXPECT_EQ(request.scale, scale) << words[0] << " --scale " << value;
+        }
+    }
+    const ExportRequest upscale = parse({"upscale", "--size", "32x18", "--scale", "0.3", "--times", "7", "--scene",
+                                         "spherical_slicing_interleave", "--stills", "figures"});
+    EXPECT_EQ(upscale.error, "");
+    EXPECT_EQ(upscale.command, Command::upscale);
+    EXPECT_EQ(upscale.upscale, (UpscaleRequest{32, 18, .3f, 7, SCENE_SPHERICAL_SLICING_INTERLEAVE, "figures"}));
+    EXPECT_EQ(parse({"upscale"}).upscale, (UpscaleRequest{320, 180, .5f, 4, -1, ""}));
 }
 
 TEST(ExportRequest, EveryCommandExplainsItsOptionsWithHelp) {
@@ -1268,9 +1367,9 @@ TEST(ExportRequest, EveryCommandExplainsItsOptionsWithHelp) {
         const char* command;
         std::vector<const char*> options;
     } commands[] = {
-        {"frame", {"--time", "--size", "--target", "--scene", "--scene-time", "--light", "-o"}},
-        {"frames", {"--from", "--to", "--fps", "--size", "--light", "-o"}},
-        {"video", {"--from", "--to", "--fps", "--size", "--crf", "--part", "--light", "-o"}},
+        {"frame", {"--time", "--size", "--target", "--scene", "--scene-time", "--light", "--scale", "-o"}},
+        {"frames", {"--from", "--to", "--fps", "--size", "--light", "--scale", "-o"}},
+        {"video", {"--from", "--to", "--fps", "--size", "--crf", "--part", "--light", "--scale", "-o"}},
         {"join", {"-o"}},
         {"timeline", {}},
         {"audio", {"-o"}},
@@ -1280,6 +1379,7 @@ TEST(ExportRequest, EveryCommandExplainsItsOptionsWithHelp) {
         {"ab", {"--shaders", "--size", "--times", "--scene", "--repeat", "--glow-only"}},
         {"profile", {"--size", "--scene", "--times", "--repeat"}},
         {"light", {"--size", "--faces", "--times", "--scene", "--repeat", "--stills"}},
+        {"upscale", {"--size", "--scale", "--times", "--scene", "--stills"}},
     };
     for (const auto& c : commands) {
         // Help wins over missing or bad values, wherever it stands among the options.
@@ -1315,7 +1415,8 @@ TEST(ExportRequest, EveryDefaultTheHelpStatesIsTheOneUsed) {
     const std::vector<std::vector<std::string>> commands = {
         {"frame", "--time", "5", "-o", "f.png"}, {"frames", "--from", "0", "--to", "1", "--fps", "2", "-o", "d"},
         {"video", "-o", "c.mkv"}, {"join", "p.mkv", "-o", "c.mkv"}, {"timeline"}, {"audio", "-o", "a.wav"},
-        {"atlas", "a", "-o", "a.png"}, {"bench"}, {"clock"}, {"ab", "--shaders", "s"}, {"profile"}, {"light"}};
+        {"atlas", "a", "-o", "a.png"}, {"bench"}, {"clock"}, {"ab", "--shaders", "s"}, {"profile"}, {"light"},
+        {"upscale"}};
     std::vector<std::string> stated;
     for (const std::vector<std::string>& words : commands) {
         const ExportRequest plain = parse(words);
@@ -1343,7 +1444,8 @@ TEST(ExportRequest, EveryDefaultTheHelpStatesIsTheOneUsed) {
     for (const char* expected : {"ab --repeat 3", "ab --size 128x72", "video --crf 18", "video --from 0.42",
                                  "video --to 196", "video --fps 60", "bench --frames 5", "clock --seconds 3",
                                  "profile --size 160x90", "profile --repeat 3", "frame --light exact",
-                                 "bench --light exact"})
+                                 "bench --light exact", "frame --scale 1", "video --scale 1", "upscale --scale 0.5",
+                                 "upscale --size 320x180", "upscale --times 4"})
         EXPECT_NE(std::find(stated.begin(), stated.end(), expected), stated.end()) << expected;
 }
 
@@ -1469,4 +1571,46 @@ TEST(Export, ProfileGivesEachSceneTheShareOfEveryStageItHas) {
     ASSERT_NE(at, std::string::npos) << own.out;
     const std::string times = own.out.substr(at);
     EXPECT_EQ(std::count(times.begin(), times.end(), ','), 3) << times;
+}
+
+// The upscale table at a tiny size: the size line, a header, a row a scene with both PSNRs
+// finite and the count of times in range; and a still a scene, three crops side by side.
+TEST(Export, UpscalePrintsARowPerSceneAndWritesItsStills) {
+    Folder folder;
+    const Exit r = run("upscale --size 64x36 --times 2 --stills " + folder.path);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("size 64x36, scale 0.50: the scene drawn at 32x16;", 0), 0u) << line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("scene", 0), 0u) << line;
+    std::vector<std::string> scenes;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            if (word != "dB") words.push_back(word);
+        ASSERT_EQ(words.size(), 4u) << line;
+        scenes.push_back(words[0]);
+        for (const std::string& value : {words[1], words[2]}) {
+            EXPECT_GT(std::stod(value), 5.0) << line;
+            EXPECT_LT(std::stod(value), 100.0) << line;
+        }
+        const int closer = std::stoi(words[3]);
+        EXPECT_GE(closer, 0) << line;
+        EXPECT_LE(closer, 2) << line;
+        EXPECT_EQ(words[3].substr(words[3].find('/')), "/2") << line;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>(std::begin(scene_names), std::end(scene_names)))) << r.out;
+    // Crops of 16x9 enlarged three times, with two gaps of three pixels.
+    const std::vector<std::string> stills = folder.names();
+    ASSERT_EQ(stills.size(), 4u);
+    for (const char* scene : scene_names) {
+        const auto still = std::find_if(stills.begin(), stills.end(), [&](const std::string& name) {
+            return name.rfind(std::string(scene) + "_", 0) == 0;
+        });
+        ASSERT_NE(still, stills.end()) << scene;
+        EXPECT_TRUE(is_png_of(slurp(folder / *still), 3 * 48 + 2 * 3, 27)) << *still;
+    }
 }

@@ -37,3 +37,7 @@ add_test(NAME blur_basis_current
                  -DCOMMITTED=${CMAKE_SOURCE_DIR}/shaders/post/blur_basis.glsl
                  -DWRITTEN=${CMAKE_CURRENT_BINARY_DIR}/blur_basis.glsl
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/blur_basis_check.cmake)
+
+# The scene drawn at a scale: the text's pixels and the upscale, with the exporter's filters.
+vantorel_test(scaled_frame_test scaled_frame_test.cpp GL)
+target_link_libraries(scaled_frame_test PRIVATE vantorel_picture_compare)

@@ -32,6 +32,7 @@
 #include "tools/export/output_file.h"
 #include "tools/export/png_file.h"
 #include "tools/export/request.h"
+#include "tools/export/scene_upscale.h"
 #include "tools/export/shader_ab.h"
 #include "tools/export/soundtrack_made.h"
 #include "tools/export/stage_profile.h"
@@ -58,8 +59,10 @@ struct Failure {
     if (written < 0) fail(EXIT_FAILED, output_error("-", errno));
 }
 
-FramePlan with_light(FramePlan plan, Light light) {
-    plan.light = light;
+// The plan with the light and the scale the request asks for.
+FramePlan as_asked(FramePlan plan, const ExportRequest& request) {
+    plan.light = request.light;
+    plan.scale = request.scale;
     return plan;
 }
 
@@ -77,9 +80,9 @@ void save_png(const std::string& path, const std::vector<unsigned char>& pixels,
 void command_frame(const ExportRequest& request) {
     StartupTimes times;
     start_renderer(request.width, request.height, &times);
-    frame_passes(with_light(still_plan(request.time, request.scene, request.scene_time), request.light), render_targets);
+    frame_passes(as_asked(still_plan(request.time, request.scene, request.scene_time), request), render_targets);
     int w = 0, h = 0;
-    const std::vector<unsigned char> pixels = read_target(request.target, 3, &w, &h);
+    const std::vector<unsigned char> pixels = read_target(request.target, 3, &w, &h, request.scale);
     save_png(request.output, pixels, w, h, 3);
 }
 
@@ -109,7 +112,7 @@ void command_frames(const ExportRequest& request) {
     start_renderer(request.width, request.height, &times);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < total; ++i) {
-        frame_passes(with_light(plan_frame(frames_time(request.from, request.fps, i)), request.light), render_targets);
+        frame_passes(as_asked(plan_frame(frames_time(request.from, request.fps, i)), request), render_targets);
         int w = 0, h = 0;
         const std::vector<unsigned char> pixels = read_target(Target::final_frame, 3, &w, &h);
         char name[32];
@@ -148,7 +151,7 @@ void command_video(const ExportRequest& request) {
     if (!video_open(request.output, clip, &file, &error)) fail(EXIT_FAILED, error);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < clip.frames; ++i) {
-        frame_passes(with_light(plan_frame(frames_time(request.from, request.fps, first_frame + i)), request.light),
+        frame_passes(as_asked(plan_frame(frames_time(request.from, request.fps, first_frame + i)), request),
                      render_targets);
         int w = 0, h = 0;
         const std::vector<unsigned char> pixels = read_target(Target::final_frame, 3, &w, &h);
@@ -274,7 +277,8 @@ void command_bench(const ExportRequest& request) {
             print("%-30s not shown by the timeline\n", scene_names[s]);
             continue;
         }
-        const FramePlan plan = with_light(plan_frame(t), request.light);
+        FramePlan plan = plan_frame(t);
+        plan.light = request.light;
         glFinish();
         PassTimes first;
         frame_passes(plan, render_targets, first.hook());
@@ -338,6 +342,13 @@ void command_profile(const ExportRequest& request) {
         [&](const std::vector<StageProfileRow>& rows) { return stage_profile_print(request.profile, rows, stdout); });
 }
 
+// The scene drawn at a scale and scaled up, by the composite and bilinearly, per scene.
+void command_upscale(const ExportRequest& request) {
+    command_table(
+        request, [&](std::string* error) { return upscale_run(request.upscale, error); },
+        [&](const std::vector<UpscaleRow>& rows) { return upscale_print(request.upscale, rows, stdout); });
+}
+
 void run(const ExportRequest& request) {
     switch (request.command) {
         case Command::usage: break;
@@ -357,6 +368,7 @@ void run(const ExportRequest& request) {
         case Command::ab: command_ab(request); break;
         case Command::light: command_light(request); break;
         case Command::profile: command_profile(request); break;
+        case Command::upscale: command_upscale(request); break;
     }
 }
 

@@ -13,10 +13,12 @@
 const char REQUEST_USAGE[] =
     "usage:\n"
     "  vantorel-export frame --time T [--size WxH] [--target final|scene|glow]\n"
-    "                        [--scene NAME --scene-time S] [--light exact|map] -o FILE.png\n"
-    "  vantorel-export frames --from A --to B --fps F [--size WxH] [--light exact|map] -o DIR\n"
+    "                        [--scene NAME --scene-time S] [--light exact|map] [--scale S]\n"
+    "                        -o FILE.png\n"
+    "  vantorel-export frames --from A --to B --fps F [--size WxH] [--light exact|map]\n"
+    "                         [--scale S] -o DIR\n"
     "  vantorel-export video [--from A] [--to B] [--fps F] [--size WxH] [--crf N]\n"
-    "                        [--part K/N] [--light exact|map] -o FILE.mp4|FILE.mkv\n"
+    "                        [--part K/N] [--light exact|map] [--scale S] -o FILE.mp4|FILE.mkv\n"
     "  vantorel-export join PART... -o FILE.mp4|FILE.mkv\n"
     "  vantorel-export timeline [T ...]\n"
     "  vantorel-export audio -o FILE.wav\n"
@@ -28,6 +30,7 @@ const char REQUEST_USAGE[] =
     "  vantorel-export light [--size WxH] [--faces N,N,...] [--times N] [--scene NAME]\n"
     "                        [--repeat N] [--stills DIR]\n"
     "  vantorel-export profile [--size WxH] [--scene NAME] [--times T,T,...] [--repeat N]\n"
+    "  vantorel-export upscale [--size WxH] [--scale S] [--times N] [--scene NAME] [--stills DIR]\n"
     "FILE may be - for standard output. Each command tells more with --help.\n";
 
 namespace {
@@ -39,6 +42,8 @@ constexpr long REPEAT_MAX = 1000;
 constexpr size_t TIME_LIST_MAX = 1000;
 constexpr long LIGHT_FACE_MAX = 2048;  // a lamp map face: 6 x 2048^2 texels is 100 MB
 constexpr long LIGHT_TIMES_MAX = 1000;
+// The scales the scene may be drawn at, as the show's pace keeper chooses them.
+constexpr float SCALE_LOWEST = .25f, SCALE_HIGHEST = 1.f;
 
 struct Refusal {
     std::string message;
@@ -339,6 +344,16 @@ void read_light(const std::string& text, Reading& r) {
     else refuse("unknown light " + shown_value(text) + " (exact or map)");
 }
 
+// A scale of the size, from SCALE_LOWEST to SCALE_HIGHEST.
+float scale_value(const std::string& text) {
+    float value = 0;
+    if (!parse_time_text(text, &value) || !(value >= SCALE_LOWEST && value <= SCALE_HIGHEST))
+        refuse("bad scale " + shown_value(text) + " (0.25 to 1)");
+    return value;
+}
+
+void read_scale(const std::string& text, Reading& r) { r.request->scale = scale_value(text); }
+
 void read_bench_frames(const std::string& text, Reading& r) {
     r.request->bench_frames = count_value(text, "frame count");
 }
@@ -410,10 +425,23 @@ void read_light_scene(const std::string& text, Reading& r) {
 
 void read_light_repeat(const std::string& text, Reading& r) { r.request->light_curve.repeat = repeat_value(text); }
 
-void read_stills(const std::string& text, Reading& r) {
+std::string stills_value(const std::string& text) {
     if (text.empty()) refuse("empty stills folder");
-    r.request->light_curve.stills = text;
+    return text;
 }
+
+void read_stills(const std::string& text, Reading& r) { r.request->light_curve.stills = stills_value(text); }
+
+void read_upscale_scale(const std::string& text, Reading& r) { r.request->upscale.scale = scale_value(text); }
+void read_upscale_times(const std::string& text, Reading& r) {
+    const long times = count_value(text, "time count");
+    if (times > LIGHT_TIMES_MAX) refuse("bad time count: at most 1000");
+    r.request->upscale.times = static_cast<int>(times);
+}
+void read_upscale_scene(const std::string& text, Reading& r) {
+    r.request->upscale.scene = scene_value(text, r.scene_names);
+}
+void read_upscale_stills(const std::string& text, Reading& r) { r.request->upscale.stills = stills_value(text); }
 
 const std::vector<CommandSpec>& command_specs() {
     static const OptionSpec size = {"--size", "WxH", "picture size, 1 to 16384 each side", "1920x1080", false, read_size};
@@ -422,6 +450,10 @@ const std::vector<CommandSpec>& command_specs() {
                                      "the lamp's light in the air: exact (a shadow ray a sample) or map (read from the "
                                      "lamp map)",
                                      "exact", false, read_light};
+    static const OptionSpec scale = {"--scale", "S",
+                                     "draw the scene at this scale of the size, 0.25 to 1, as the show does when "
+                                     "it lowers its cost; the text stays at the full size",
+                                     "1", false, read_scale};
     static const std::vector<CommandSpec> specs = {
         {"frame", Command::frame, "Renders what the show presents at one demo time.",
          {{"--time", "T", "demo time in seconds", nullptr, true, read_time},
@@ -431,6 +463,7 @@ const std::vector<CommandSpec>& command_specs() {
            read_scene},
           {"--scene-time", "S", "the scene's own time for --scene", nullptr, false, read_scene_time},
           light,
+          scale,
           {"-o", "FILE.png", "output picture, - for standard output", nullptr, true, read_output}}},
         {"frames", Command::frames, "Renders frame k at demo time A + k/F, from A up to and including B.",
          {{"--from", "A", "first demo time", nullptr, true, read_from},
@@ -438,6 +471,7 @@ const std::vector<CommandSpec>& command_specs() {
           {"--fps", "F", "frames a second", nullptr, true, read_fps},
           size,
           light,
+          scale,
           {"-o", "DIR", "folder for frame_00000.png and on (made if missing)", nullptr, true, read_output}}},
         {"video", Command::video, "Captures a clip with its sound through FFmpeg's libraries.",
          {{"--from", "A", "first demo time", "0.42", false, read_from},
@@ -448,6 +482,7 @@ const std::vector<CommandSpec>& command_specs() {
           {"--part", "K/N", "only the K-th of N parts of the clip, pictures only, as .mkv (see join)", nullptr, false,
            read_part},
           light,
+          scale,
           {"-o", "FILE", "output, .mp4 (H.264 and AAC) or .mkv (H.264 and FLAC)", nullptr, true, read_output}}},
         {"join", Command::join, "Joins the parts of a clip made by video --part, with its sound.",
          {{"-o", "FILE", "output, .mp4 (H.264 and AAC) or .mkv (H.264 and FLAC)", nullptr, true, read_output}},
@@ -483,6 +518,15 @@ const std::vector<CommandSpec>& command_specs() {
            "timeline shows it", nullptr, false, read_profile_times},
           {"--repeat", "N", "timed pairs of each stage's copy and the full program at each time", "3", false,
            read_profile_repeat}}},
+        {"upscale", Command::upscale,
+         "The scene drawn at a scale and scaled up by the composite, and bilinearly, against the full-size scene.",
+         {{"--size", "WxH", "picture size", "320x180", false, read_size},
+          {"--scale", "S", "the scale the scene is drawn at, 0.25 to 1", "0.5", false, read_upscale_scale},
+          {"--times", "N", "scene times a scene, spread over its stretches", "4", false, read_upscale_times},
+          {"--scene", "NAME", "only this scene", nullptr, false, read_upscale_scene},
+          {"--stills", "DIR", "write crops of the full-size scene, the composite's upscale and the bilinear one "
+                              "side by side, a picture a scene, into DIR (an existing folder)", nullptr, false,
+           read_upscale_stills}}},
     };
     return specs;
 }
@@ -578,6 +622,10 @@ ExportRequest read_request(int argc, const char* const* argv, std::span<const ch
         case Command::profile:
             request.profile.width = request.width;
             request.profile.height = request.height;
+            break;
+        case Command::upscale:
+            request.upscale.width = request.width;
+            request.upscale.height = request.height;
             break;
         default: break;
     }

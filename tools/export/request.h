@@ -10,10 +10,11 @@
 #include "direction/targets.h"
 #include "direction/timeline.h"
 #include "tools/export/light_curve.h"
+#include "tools/export/scene_upscale.h"
 #include "tools/export/shader_ab.h"
 #include "tools/export/stage_profile.h"
 
-enum class Command { usage, help, frame, frames, video, join, timeline, audio, atlas, bench, clock, ab, light, profile };
+enum class Command { usage, help, frame, frames, video, join, timeline, audio, atlas, bench, clock, ab, light, profile, upscale };
 
 constexpr int EXIT_FAILED = 1;  // the work could not be done
 constexpr int EXIT_USAGE = 2;   // bad command, option or value
@@ -33,6 +34,7 @@ struct ExportRequest {
     std::string output;  // -o: a file, "-" for standard output, or the folder of `frames`
     int width = 0, height = 0;
     Light light = Light::exact;  // frame, frames, video and bench
+    float scale = 1;             // frame, frames and video: the scene drawn at this scale of the size
 
     // frame
     float time = 0;
@@ -55,6 +57,7 @@ struct ExportRequest {
     ShaderAbRequest ab;  // its size is width and height above
     LightCurveRequest light_curve;  // likewise
     StageProfileRequest profile;  // likewise
+    UpscaleRequest upscale;  // likewise
 
     bool operator==(const ExportRequest&) const = default;
 };
