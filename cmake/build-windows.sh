@@ -16,11 +16,17 @@ if [ -f "$native/CMakeCache.txt" ]; then
 else
     cmake -S "$root" -B "$native" -G Ninja -DVANTOREL_TESTS=OFF >/dev/null
 fi
-cmake --build "$native" -j2 --target glsl_assemble vantorel_composer vantorel_atlas
+# A native build that takes its generators from another folder has none of its own: that
+# folder serves the cross build too.
+tools=$(sed -n 's/^VANTOREL_HOST_TOOLS_DIR:PATH=//p' "$native/CMakeCache.txt")
+if [ -z "$tools" ]; then
+    cmake --build "$native" -j2 --target glsl_assemble vantorel_composer vantorel_atlas
+    tools="$native/bin"
+fi
 
 cmake -S "$root" -B "$windows" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DVANTOREL_HOST_TOOLS_DIR="$native/bin" >/dev/null
+    -DVANTOREL_HOST_TOOLS_DIR="$tools" >/dev/null
 cmake --build "$windows" -j2 --target vantorel voice_failover_check clock_probe
 
 # Only DLLs that come with every Windows may be imported.

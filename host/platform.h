@@ -26,7 +26,7 @@ enum class MessageIcon { none, warning };
 void platform_message(void* owner, const char* text, const char* caption, MessageIcon icon);
 
 // Keys that a tool acts on, named apart from any platform's key codes.
-enum class Key { other, escape, space, left, right, page_up, page_down, home, l, i, o, tab, f1, s, f12, m };
+enum class Key { other, escape, space, left, right, page_up, page_down, home, l, i, o, tab, f1, s, f12, m, p };
 
 struct PressedKey {
     Key key = Key::other;

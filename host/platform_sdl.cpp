@@ -305,6 +305,7 @@ Key key_of(SDL_Keycode code) {
     case SDLK_s: return Key::s;
     case SDLK_F12: return Key::f12;
     case SDLK_m: return Key::m;
+    case SDLK_p: return Key::p;
     default: return Key::other;
     }
 }

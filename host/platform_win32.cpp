@@ -184,6 +184,7 @@ Key key_of(WPARAM code) {
     case 'S': return Key::s;
     case VK_F12: return Key::f12;
     case 'M': return Key::m;
+    case 'P': return Key::p;
     default: return Key::other;
     }
 }

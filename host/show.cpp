@@ -41,15 +41,6 @@ struct LastFrame {
 };
 LastFrame last_frame;
 
-// A budget in milliseconds from the environment; 0 when unset or not a positive number.
-double budget_from_environment() {
-    const char* text = std::getenv("VANTOREL_FRAME_BUDGET_MS");
-    if (text == nullptr) return 0.;
-    char* end = nullptr;
-    const double ms = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(ms) && ms > 0. ? ms : 0.;
-}
-
 // VANTOREL_PACE_TRACE set: each change of step on stderr, with the frame it follows.
 bool pace_trace = false;
 
@@ -110,6 +101,14 @@ int report_gl_start(const GlStartFailure& failure) {
 
 }  // namespace
 
+double frame_budget_from_environment() {
+    const char* text = std::getenv("VANTOREL_FRAME_BUDGET_MS");
+    if (text == nullptr) return 0.;
+    char* end = nullptr;
+    const double ms = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(ms) && ms > 0. ? ms : 0.;
+}
+
 FramePlan show_plan(float t) {
     // The timeline is asked once; the passes draw what it planned.
     FramePlan plan = plan_frame(t);
@@ -159,7 +158,7 @@ void show_begin(const char* command_line) {
     const ShowOptions options = options_from_command_line(&command_line_text);
     configured_size = size_from_command_line(command_line_text.c_str());
     show_pacing.paced = !options.exact;
-    show_pacing.budget_ms = budget_from_environment();
+    show_pacing.budget_ms = frame_budget_from_environment();
     pace_trace = std::getenv("VANTOREL_PACE_TRACE") != nullptr;
     frame_stats_reset();
 }

@@ -34,6 +34,10 @@ struct ShowPacing {
 
 extern ShowPacing show_pacing;
 
+// The frame budget in milliseconds from VANTOREL_FRAME_BUDGET_MS; 0 when it is unset or not
+// a positive number.
+double frame_budget_from_environment();
+
 // The run in four steps, so that a platform without a blocking loop (the web) can drive
 // them from its own callbacks; run_show runs them in sequence on the desktops.
 //

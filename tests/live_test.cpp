@@ -16,6 +16,7 @@
 #include "tools/live/compile_log.h"
 #include "tools/live/live_keys.h"
 #include "tools/live/live_options.h"
+#include "tools/live/live_pace.h"
 #include "tools/live/live_time.h"
 #include "tools/live/shader_watch.h"
 
@@ -139,6 +140,8 @@ TEST(LiveKeys, EachKeyAsksForItsAction) {
         {{Key::f12}, LiveAction::still, 0, 0, nullptr},
         {{Key::m}, LiveAction::toggle_light, 0, 0, nullptr},
         {{Key::m, true, true}, LiveAction::toggle_light, 0, 0, nullptr},
+        {{Key::p}, LiveAction::pin_scale, 0, 0, nullptr},
+        {{Key::p, false, true}, LiveAction::pin_scale, 0, 0, nullptr},
         {{Key::other}, LiveAction::none, 0, 0, nullptr},
         {{Key::escape}, LiveAction::none, 0, 0, nullptr},  // the platform's quit, not the view's
     };
@@ -150,6 +153,93 @@ TEST(LiveKeys, EachKeyAsksForItsAction) {
         EXPECT_EQ(a.steps, c.steps);
         EXPECT_STREQ(a.name, c.name);
     }
+}
+
+TEST(LivePace, ThePinKeyGoesRoundItsScales) {
+    float pinned = 0.f;
+    std::vector<float> seen;
+    for (int press = 0; press < 5; ++press) seen.push_back(pinned = next_pinned_scale(pinned));
+    EXPECT_EQ(seen, (std::vector<float>{1.f, .75f, .5f, .25f, 0.f}));
+    EXPECT_EQ(next_pinned_scale(.6f), 0.f);  // a scale off the round: back to the pace keeper
+}
+
+TEST(LivePace, TheStillsScaleIsWrittenAsTheExporterReadsIt) {
+    struct Case {
+        float scale;
+        const char* text;
+        const char* option;
+    } cases[] = {
+        {1.f, "1", ""},
+        {.999f, "1", ""},  // rounds to the full size
+        {.9f, "0.9", " --scale 0.9"},
+        {.75f, "0.75", " --scale 0.75"},
+        {.5f, "0.5", " --scale 0.5"},
+        {.42f, "0.42", " --scale 0.42"},
+        {.25f, "0.25", " --scale 0.25"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scale_text(c.scale), c.text) << c.scale;
+        EXPECT_EQ(scale_option(c.scale), c.option) << c.scale;
+    }
+}
+
+// Frames fed to the live view's pace keeper as the frame loop feeds them: a tag taken when
+// the frame is drawn, its GPU time taken in with that tag (here at once, 1/60 s apart).
+struct PaceRun {
+    LivePace live;
+    double seconds = 0.;
+    void frames(int count, double full_size_ms, int shot = 0, bool map_light = false) {
+        for (int i = 0; i < count; ++i) {
+            const uint32_t tag = live_pace_tag(live, shot, map_light);
+            const float s = live_scale(live);
+            live_pace_sample(&live, tag, full_size_ms * s * s, seconds);
+            seconds += 1. / 60.;
+        }
+    }
+};
+
+TEST(LivePace, TheKeeperChoosesTheScaleUnlessItIsPinned) {
+    // A budget of 20 ms (target 18), frames that take 40 ms at the full size: the scale the
+    // last three frames predict to fit is 0.6 (40 * .36 = 14.4 ms; 0.7 would take 19.6).
+    PaceRun run{live_pace_start(20., true)};
+    EXPECT_EQ(live_scale(run.live), 1.f);
+    EXPECT_DOUBLE_EQ(pace_target_ms(run.live.pace), 18.);
+    run.frames(3, 40.);
+    EXPECT_EQ(live_scale(run.live), .6f);
+
+    // Pinned, frames of any time leave the keeper where it was; unpinned, it takes over again.
+    run.live.pinned = .25f;
+    EXPECT_EQ(live_scale(run.live), .25f);
+    run.frames(120, 1000.);
+    run.live.pinned = 0.f;
+    EXPECT_EQ(live_scale(run.live), .6f);
+
+    // Light frames for a while: back up rung by rung to the full size, and no further (the
+    // light is the maker's, so the keeper's exact-light step is never taken).
+    run.frames(600, 5.);
+    EXPECT_EQ(live_scale(run.live), 1.f);
+    EXPECT_EQ(run.live.pace.step, 1);
+}
+
+TEST(LivePace, ANewShotOrLightIsAMomentToReaim) {
+    for (const bool new_light : {false, true}) {
+        SCOPED_TRACE(new_light ? "light" : "shot");
+        PaceRun run{live_pace_start(20., true)};
+        run.frames(3, 40.);
+        ASSERT_EQ(live_scale(run.live), .6f);
+        // Light frames of the next shot (or with the map light): within three frames the
+        // full size again, without waiting a second of frames under.
+        run.frames(3, 10., new_light ? 0 : 1, new_light);
+        EXPECT_EQ(live_scale(run.live), 1.f);
+    }
+}
+
+TEST(LivePace, WithoutGpuTimesOnlyAPinChangesTheScale) {
+    PaceRun run{live_pace_start(20., false)};
+    run.frames(60, 1000.);
+    EXPECT_EQ(live_scale(run.live), 1.f);
+    run.live.pinned = .5f;
+    EXPECT_EQ(live_scale(run.live), .5f);
 }
 
 TEST(LiveOptions, ReadsSizeAndFolderAndRefusesTheRest) {

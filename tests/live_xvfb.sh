@@ -4,6 +4,9 @@
 # that; an edit to a scene's file changes the picture (the time it took printed); a syntax
 # error keeps the picture and the process, and logs the edited file's own line; undoing it
 # restores the picture; the still key's PNG equals vantorel-export frame at that time and size.
+# The pin key holds the scene's scale (1, .75, .5, .25, then the pace keeper's again), and the
+# still's line names it; with a budget no frame can meet, the pace keeper draws at the least
+# scale.
 # Usage: live_xvfb.sh VANTOREL_LIVE VANTOREL_EXPORT SHADERS_DIR
 set -u
 live=$(readlink -f "$1")
@@ -16,7 +19,8 @@ cp -r "$3" "$work/shaders"
 fly="$work/shaders/scenes/mandelbox_fly.glsl"
 cp "$fly" "$work/fly.orig"
 cd "$work"
-"$live" 160x90 --shaders "$work/shaders" >"$work/out.txt" 2>"$work/err.txt" &
+# A budget every frame meets: the pace keeper keeps the full size, which the exporter draws.
+VANTOREL_FRAME_BUDGET_MS=100000 "$live" 160x90 --shaders "$work/shaders" >"$work/out.txt" 2>"$work/err.txt" &
 live_pid=$!
 
 # Waits up to 30 s for a line of the output matching a pattern (extended regex), and prints
@@ -154,10 +158,64 @@ cmp -s <(pngtopnm "$work/export_map.png") <(pngtopnm "$work/export.png") && fail
 line=$(key_line m '^light ')
 echo "$line" | grep -q '^light exact:' || fail "M again did not turn the map light off: $line"
 
+# P pins the scale: at 1 the still is the exporter's full-size frame; at .5 its line says
+# --scale 0.5 and its scene is drawn smaller (the exporter's --scale frame where it has one);
+# after .25, P hands the scale back to the pace keeper.
+still_png() {  # still_png NAME: the still key, its line printed, its PNG moved to NAME.png
+    rm -f "$work"/vantorel-live-*.png
+    line=$(key_line s '^still')
+    echo "$line"
+    mv "$work"/vantorel-live-*.png "$work/$1.png" 2>/dev/null || fail "no still for $1"
+}
+line=$(key_line p '^scale ')
+echo "$line" | grep -q '^scale pinned 1:' || fail "P did not pin the scale at 1: $line"
+sleep 1
+still_png pinned1
+echo "$line" | grep -q -- '--scale' && fail "a still at scale 1 names a scale: $line"
+cmp -s <(pngtopnm "$work/pinned1.png") <(pngtopnm "$work/export.png") || fail "the still pinned at 1 differs from the exporter's frame"
+for expected in 0.75 0.5; do
+    line=$(key_line p '^scale ')
+    echo "$line" | grep -q "^scale pinned $expected:" || fail "P did not pin the scale at $expected: $line"
+done
+sleep 1
+still_png half
+echo "$line" | grep -q -- "--size 160x90 --scale 0.5 -o " || fail "the still's line does not name the scale: $line"
+cmp -s <(pngtopnm "$work/half.png") <(pngtopnm "$work/export.png") && fail "the still pinned at 0.5 is the full-size picture"
+if "$export_tool" frame --help 2>&1 | grep -q -- '--scale'; then
+    SDL_VIDEODRIVER=offscreen "$export_tool" frame --time "$time" --size 160x90 --scale 0.5 -o "$work/export_half.png" \
+        || fail "the exporter failed at scale 0.5"
+    cmp -s <(pngtopnm "$work/half.png") <(pngtopnm "$work/export_half.png") || fail "the still at 0.5 differs from the exporter's frame"
+else
+    echo "this exporter has no --scale: the still at 0.5 is not compared with it"
+fi
+line=$(key_line p '^scale ')
+echo "$line" | grep -q '^scale pinned 0.25:' || fail "P did not pin the scale at 0.25: $line"
+line=$(key_line p '^scale ')
+echo "$line" | grep -q '^scale paced:' || fail "P after 0.25 did not hand the scale back: $line"
+sleep 1
+still_png paced
+cmp -s <(pngtopnm "$work/paced.png") <(pngtopnm "$work/export.png") || fail "paced under a budget it meets, the still is not the full-size frame"
+
 # Escape ends it with 0.
 xdotool key Escape
 ended_code=0
 wait_end $live_pid || fail "Escape did not end it"
 [ "$ended_code" -eq 0 ] || fail "exit $ended_code after Escape"
+[ $status -eq 0 ] || { report "$work/err.txt"; echo "--- its output:"; cat "$work/out.txt"; }
+
+# A budget no frame meets (10 microseconds): playing, the pace keeper goes to the least scale
+# within a few frames, and the still's line says so.
+mv "$work/out.txt" "$work/out1.txt"
+VANTOREL_FRAME_BUDGET_MS=0.01 "$live" 160x90 --shaders "$work/shaders" >"$work/out.txt" 2>"$work/err.txt" &
+live_pid=$!
+wait_line '^vantorel-live: 160x90' >/dev/null || { fail "no start line under the small budget"; report "$work/err.txt"; exit 1; }
+id=$(window_id "vantorel-live")
+xdotool windowfocus --sync "$id"
+sleep 3
+line=$(key_line s '^still')
+echo "$line"
+echo "$line" | grep -q -- "--size 160x90 --scale 0.25 -o " || fail "under a budget no frame meets, the still is not at scale 0.25: $line"
+xdotool key Escape
+wait_end $live_pid || fail "Escape did not end the second run"
 [ $status -eq 0 ] || { report "$work/err.txt"; echo "--- its output:"; cat "$work/out.txt"; }
 exit $status

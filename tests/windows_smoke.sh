@@ -15,6 +15,9 @@
 #      XAudio2 is switched off here, so the fallback clock announces itself on stderr.
 #   3. No sound output at all (no ALSA device): the fallback line, frames presented,
 #      Escape, exit code 0.
+#   4. Closing the window (Alt+F4) ends the run with exit code 0.
+# Each run that ends with Escape or closing writes the end-of-run line on stderr, once:
+# "vantorel: N frames, median X ms, scale A-B", with ", map light" when that light was drawn.
 # The Wine prefix is made in the test's own temporary folder, inside the test's time, or
 # copied there from one made before (WINE_PREFIX_CACHE).
 # Needs (Debian): wine64 xvfb xdotool x11-apps netpbm libgl1-mesa-dri
@@ -168,6 +171,19 @@ wait_frame() {
     return 1
 }
 
+# end_line NAME: the run's end-of-run line (without the CR of a Windows text line) in $line;
+# fails unless there is exactly one, in its form, with frames drawn and the smaller scale first.
+end_line() {
+    local lines
+    lines=$(tr -d '\r' <"$work/$1.err" | grep '^vantorel: [0-9]* frames' || true)
+    [ "$(echo "$lines" | grep -c .)" -eq 1 ] || fail "$1: not one end-of-run line on stderr: '$lines'"
+    line=$lines
+    echo "$line" | grep -Eq '^vantorel: [1-9][0-9]* frames, median [0-9]+\.[0-9] ms, scale [01]\.[0-9]{2}-[01]\.[0-9]{2}(, map light)?$' ||
+        fail "$1: the end-of-run line is not in its form: $line"
+    echo "$line" | awk '{ split($8, s, "-"); if (!(s[1] + 0 >= 0.25 && s[1] + 0 <= s[2] + 0 && s[2] + 0 <= 1)) exit 1 }' ||
+        fail "$1: the scales of the end-of-run line are out of order or range: $line"
+}
+
 echo "run 1: windowed show, Escape"
 start show 64x36
 answer_prompt_no
@@ -183,7 +199,8 @@ press "$window" Escape
 code=$(wait_exit "$work/show.code" 60) || fail "the show did not end after Escape"
 [ "$code" -eq 0 ] || fail "the show ended with exit code $code after Escape, expected 0"
 grep -q 'no XAudio2 voice' "$work/show.err" && fail "the XAudio2 voice did not play"
-echo "run 1 passed: $(colour_count "$work/first.ppm") colours, exit code 0"
+end_line show
+echo "run 1 passed: $(colour_count "$work/first.ppm") colours, exit code 0; $line"
 
 echo "run 1b: the voice told of a critical error hands over to the system clock"
 check="$(dirname "$exe")/voice_failover_check.exe"
@@ -248,4 +265,17 @@ press "$window" Escape
 code=$(wait_exit "$work/silent.code" 60) || fail "the silent show did not end after Escape"
 [ "$code" -eq 0 ] || fail "the silent show ended with exit code $code, expected 0"
 grep -q 'no XAudio2 voice (no sound output device)' "$work/silent.err" || fail "no fallback line without a sound output"
-echo "run 3 passed: silent on the system clock, exit code 0"
+end_line silent
+echo "run 3 passed: silent on the system clock, exit code 0; $line"
+
+echo "run 4: closing the window"
+start closed 64x36
+answer_prompt_no
+window=$(wait_window '^Vantorel$' 60) || fail "no demo window for the closing run"
+wait_frame "$window" "$work/closed.ppm" || fail "no frame was presented before closing"
+# No window manager runs here: Alt+F4 is the window's own system command to close.
+press "$window" alt+F4
+code=$(wait_exit "$work/closed.code" 60) || fail "the show did not end after Alt+F4"
+[ "$code" -eq 0 ] || fail "the show ended with exit code $code after closing, expected 0"
+end_line closed
+echo "run 4 passed: closed, exit code 0; $line"

@@ -35,6 +35,7 @@ constexpr LiveKey live_keys[] = {
     {Key::s, Mods::any, {LiveAction::still}},
     {Key::f12, Mods::any, {LiveAction::still}},
     {Key::m, Mods::any, {LiveAction::toggle_light}},
+    {Key::p, Mods::any, {LiveAction::pin_scale}},
 };
 
 bool mods_match(Mods mods, PressedKey press) {

@@ -5,7 +5,8 @@
 
 #include "host/platform.h"
 
-enum class LiveAction { none, play_pause, jog, home, loop_section, loop_in, loop_out, toggle_panel, still, toggle_light };
+enum class LiveAction { none, play_pause, jog, home, loop_section, loop_in, loop_out, toggle_panel, still, toggle_light,
+                        pin_scale };
 
 struct LiveKeyAction {
     LiveAction action = LiveAction::none;

@@ -21,11 +21,13 @@
 #include "host/demo_window.h"
 #include "host/exit_codes.h"
 #include "host/platform.h"
+#include "host/show.h"
 #include "tools/export/png_file.h"
-#include "tools/live/live_gl.h"
 #include "direction/gpu_timers.h"
+#include "tools/live/live_gl.h"
 #include "tools/live/live_keys.h"
 #include "tools/live/live_options.h"
+#include "tools/live/live_pace.h"
 #include "tools/live/live_programs.h"
 #include "tools/live/live_time.h"
 #include "tools/live/live_view.h"
@@ -85,12 +87,13 @@ void present_scaled(const FrameTarget& target, int window_width, int window_heig
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-// The show's passes for the plan, into the frame target at its own size, each timed.
+// The show's passes for the plan, into the frame target at its own size, each timed; the
+// times that come back (a few frames late) go to the pace keeper with their frame's tag.
 void draw_passes(const FramePlan& plan) {
     glViewport(0, 0, render_targets.width, render_targets.height);
-    gpu_timers_frame_start(0);
+    gpu_timers_frame_start(live_pace_tag(live_view.pace, cut_count(live_view.t), plan.light == Light::map));
     frame_passes(plan, render_targets, gpu_timers_pass_hook());
-    gpu_timers_frame_end();
+    if (gpu_timers_frame_end()) live_pace_sample(&live_view.pace, gpu_frame_tag(), gpu_frame_ms(), seconds_since(Clock::time_point{}));
 }
 
 // One line on stdout for every change of time the maker asks for: where the picture is,
@@ -126,8 +129,10 @@ void write_still() {
         std::fprintf(stderr, "vantorel-live: %s\n", error.c_str());
         return;
     }
-    std::printf("still: %s = vantorel-export frame --time %.9g --size %dx%d%s -o %s\n", name,
-                static_cast<double>(t), w, h, live_view.plan.light == Light::map ? " --light map" : "", name);
+    const FramePlan& plan = live_view.plan;
+    std::printf("still: %s = vantorel-export frame --time %.9g --size %dx%d%s%s -o %s\n", name,
+                static_cast<double>(t), w, h, plan.light == Light::map ? " --light map" : "",
+                scale_option(plan.scale).c_str(), name);
     std::fflush(stdout);
 }
 
@@ -135,6 +140,7 @@ void write_still() {
 struct Keys {
     bool still = false;
     bool light_changed = false;
+    bool scale_changed = false;
 };
 Keys keys;
 
@@ -170,6 +176,13 @@ void on_key(PressedKey press) {
         keys.light_changed = true;
         report(live_view.light == Light::map ? "light map" : "light exact");
         break;
+    case LiveAction::pin_scale: {
+        live_view.pace.pinned = next_pinned_scale(live_view.pace.pinned);
+        keys.scale_changed = true;
+        const float pinned = live_view.pace.pinned;
+        report((pinned > 0.f ? "scale pinned " + scale_text(pinned) : std::string("scale paced")).c_str());
+        break;
+    }
     }
 }
 
@@ -264,7 +277,10 @@ int main(int argc, char** argv) {
     FrameTarget frame;
     if (!frame_target_init(&frame)) return fail(EXIT_FRAMEBUFFER, "the frame target cannot be completed at this size");
     render_targets.frame_framebuffer = frame.framebuffer;
-    gpu_timers_init(platform_gl_lookup);
+    // The pace keeper aims at the display's interval, or at the budget the environment gives.
+    const bool timed = gpu_timers_init(platform_gl_lookup);
+    const double budget_ms = frame_budget_from_environment();
+    live_view.pace = live_pace_start(budget_ms > 0. ? budget_ms : platform_display_interval_ms(), timed);
 
     live_programs.folder = options.shaders;
     for (ProgramIndex index : program_build_order) live_program_build(index);
@@ -300,9 +316,10 @@ int main(int argc, char** argv) {
         live_view.t = demo_time_from_frames(static_cast<uint64_t>(live_view.position));
         live_view.plan = plan_frame(live_view.t);
         live_view.plan.light = live_view.light;
+        live_view.plan.scale = live_scale(live_view.pace);
 
         // A held picture is drawn once; the window is filled from it after that.
-        if (rebuilt || keys.still || keys.light_changed || live_view.t != drawn_t) {
+        if (rebuilt || keys.still || keys.light_changed || keys.scale_changed || live_view.t != drawn_t) {
             draw_passes(live_view.plan);
             drawn_t = live_view.t;
         }

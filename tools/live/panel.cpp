@@ -11,8 +11,10 @@
 
 #include "audio/clock.h"
 #include "audio/soundtrack.h"
-#include "direction/timeline.h"
+#include "direction/configured_size.h"
+#include "direction/frame_scale.h"
 #include "direction/gpu_timers.h"
+#include "direction/timeline.h"
 #include "tools/live/live_view.h"
 #include "tools/live/live_voice.h"
 
@@ -89,7 +91,13 @@ void panel_window() {
         ImGui::TextUnformatted("loop off");
     ImGui::Text("%.1f frames a second", live_view.fps);
     const auto ms = [](Pass pass) { return gpu_pass_ms(static_cast<int>(pass)); };
-    ImGui::Text("light %s (M toggles)", plan.light == Light::map ? "map" : "exact");
+    // The scale, how it was chosen (P pins, M toggles the light), and the time a frame's
+    // passes aim at.
+    const LivePace& pace = live_view.pace;
+    const DrawnSizes drawn = drawn_sizes(configured_size.width, configured_size.height, plan.scale);
+    const char* chosen = pace.pinned > 0.f ? "pinned" : pace.timed ? "paced" : "full (no GPU times)";
+    ImGui::Text("scale %.2f %s (%dx%d)  light %s  target %.1f ms", plan.scale, chosen, drawn.width, drawn.height,
+                plan.light == Light::map ? "map" : "exact", pace_target_ms(pace.pace));
     ImGui::Text("GPU ms: lamp map %.2f  scene %.2f  blur %.2f", ms(Pass::lamp_map), ms(Pass::scene), ms(Pass::blur));
     ImGui::Text("        composite %.2f  overlay %.2f", ms(Pass::composite), ms(Pass::overlay));
     if (!live_view.message.empty()) ImGui::TextUnformatted(live_view.message.c_str());
