@@ -1,5 +1,6 @@
 #include "host/show.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -26,20 +27,26 @@ ShowPacing show_pacing;
 
 namespace {
 
-// A frame's step and shot, carried with its GPU times until they are read.
-uint32_t pace_tag(int step, int shot) { return static_cast<uint32_t>(step) | static_cast<uint32_t>(shot) << 8; }
 
 double steady_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// When the last frame started (negative before the first), and what it was drawn with: its
-// interval is known once the next one starts.
-struct LastFrame {
-    double started = -1.;
+// The last frames: when each started and what it was drawn with. A frame's interval is
+// known once the next one starts; its GPU time comes a few frames later, tagged with its
+// number.
+struct FrameRecord {
+    double started = 0.;
     int step = 0, shot = 0;
 };
-LastFrame last_frame;
+constexpr uint32_t FRAME_RECORDS = 16;
+struct FrameRecords {
+    FrameRecord record[FRAME_RECORDS];
+    uint32_t count = 0;  // frames started
+    FrameRecord& operator[](uint32_t frame) { return record[frame % FRAME_RECORDS]; }
+};
+FrameRecords frames;
+
 
 // VANTOREL_PACE_TRACE set: each change of step on stderr, with the frame it follows.
 bool pace_trace = false;
@@ -57,9 +64,18 @@ void pace_take(const PaceSample& sample) {
     trace_change(from, pace_frame(&show_pacing.pace, sample), sample);
 }
 
+// A frame's time for the pace keeper from its GPU time: no more than its interval, which
+// holds all of its work. (Software renderers' timer queries can count more than the frame
+// took, and a first query may hold no time at all.)
+void pace_take_gpu_time(uint32_t frame, double gpu_ms, double now) {
+    if (frames.count - frame >= FRAME_RECORDS - 1) return;  // too old to be known
+    const double interval_ms = (frames[frame + 1].started - frames[frame].started) * 1e3;
+    pace_take({frames[frame].step, frames[frame].shot, std::min(gpu_ms, interval_ms), now});
+}
+
 // The pace keeper from scratch, once the GL is up (the timers need the context).
 void pacing_start() {
-    last_frame = LastFrame{};
+    frames = FrameRecords{};
     const bool timers = gpu_timers_init(platform_gl_lookup);
     const double interval = show_pacing.budget_ms > 0. ? show_pacing.budget_ms : platform_display_interval_ms();
     show_pacing.pace = pace_start(interval, timers ? FrameTimeSource::gpu : FrameTimeSource::interval);
@@ -125,21 +141,19 @@ FramePlan show_plan(float t) {
 void frame_draw(float t) {
     const FramePlan plan = show_plan(t);
     const double now = steady_seconds();
-    const double interval_ms = last_frame.started < 0. ? -1. : (now - last_frame.started) * 1e3;
+    const uint32_t frame = frames.count++;
+    const double interval_ms = frame == 0 ? -1. : (now - frames[frame - 1].started) * 1e3;
     frame_stats_add(plan, interval_ms);
     FramePace& pace = show_pacing.pace;
     // Without GPU times the interval that ends here is the last frame's time.
-    if (show_pacing.paced && interval_ms >= 0. && pace.source == FrameTimeSource::interval)
-        pace_take({last_frame.step, last_frame.shot, interval_ms, now});
-    last_frame = {now, pace.step, cut_count(t)};
+    if (show_pacing.paced && frame > 0 && pace.source == FrameTimeSource::interval)
+        pace_take({frames[frame - 1].step, frames[frame - 1].shot, interval_ms, now});
+    frames[frame] = {now, pace.step, cut_count(t)};
 
     if (show_pacing.paced && pace.source == FrameTimeSource::gpu) {
-        gpu_timers_frame_start(pace_tag(pace.step, last_frame.shot));
+        gpu_timers_frame_start(frame);
         frame_passes(plan, render_targets, gpu_timers_pass_hook());
-        if (gpu_timers_frame_end()) {
-            const uint32_t tag = gpu_frame_tag();
-            pace_take({static_cast<int>(tag & 0xff), static_cast<int>(tag >> 8), gpu_frame_ms(), now});
-        }
+        if (gpu_timers_frame_end()) pace_take_gpu_time(gpu_frame_tag(), gpu_frame_ms(), now);
     } else {
         frame_passes(plan, render_targets);
     }
