@@ -1,6 +1,8 @@
-// Each pass's GPU time from GL elapsed-time queries. A frame's queries are read a few frames
-// later, once the GPU has answered, so nothing waits for them; each frame carries a tag of
-// its caller's (what it was drawn with) that comes back with its times.
+// Each pass's GPU time from GL elapsed-time queries (desktop GL's, or WebGL2's where the
+// browser exposes them: gpu_query.h). A frame's queries are read a few frames later, once
+// the GPU has answered, so nothing waits for them; each frame carries a tag of its caller's
+// (what it was drawn with) that comes back with its times. Frames that an interruption of
+// the GPU's timing may have spoiled are dropped unread.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,15 @@
 // Entry points of the web build, called by the page (host/web/index.html): the atlases
 // handed over, Play starting the show with the page's size and full-screen choice, the browser's animation frames run it,
-// and its end (by itself or by Escape) hands the page back to its start view. With ?test
+// and its end (by itself or by Escape) hands the page back to its start view, which shows the
+// run's figures (frame_stats.h) as the end line says them on the console. With ?test
 // the page also draws single frames the way `vantorel-export frame` does, and follows a
 // run of the show's frames (their demo times from a list) with their pixels.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/clock.h"
@@ -17,6 +20,7 @@
 #include "direction/timeline.h"
 #include "host/demo_window.h"
 #include "host/exit_codes.h"
+#include "host/frame_stats.h"
 #include "host/platform.h"
 #include "host/platform_web.h"
 #include "host/show.h"
@@ -39,11 +43,18 @@ EM_JS(void, page_run_picture, (int target, const unsigned char* rgba, int width,
     Module.vantorelTestRun.picture(target, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 EM_JS(void, page_run_frame_starting, (), { Module.vantorelTestRun.starting(); });
-EM_JS(void, page_run_frame_drawn, (float t), { Module.vantorelTestRun.drawn(t); });
+EM_JS(void, page_run_frame_drawn, (float t, float scale, int map_light), {
+    Module.vantorelTestRun.drawn(t, scale, map_light !== 0);
+});
 
-// The show is over: the loop stops with this callback's EM_FALSE.
+// The show is over: the loop stops with this callback's EM_FALSE. The end line goes to the
+// console as a plain message (stdout), not as a warning.
 EM_BOOL show_over(int code) {
-    if (code == EXIT_OK) show_end();
+    if (code == EXIT_OK) {
+        show_end();
+        std::printf("%s\n", frame_stats_line().c_str());
+        std::fflush(stdout);
+    }
     page_show_ended(code);
     return EM_FALSE;
 }
@@ -64,16 +75,19 @@ EM_BOOL animation_frame(double, void*) {
     // the frame then takes does not count.
     const int targets = page_run_targets();
     if (targets >= 0) page_run_frame_starting();
+    // The light and scale this frame draws with (they do not depend on the time): the pace
+    // keeper takes in the frame's time only after planning it.
+    const FramePlan drawn = show_plan(0.f);
     const bool going_on = show_frame();
     if (targets >= 0) {
         // The page hears of the frame before a read-back waits for the GL to finish it;
         // the pictures are read before the callback returns, while the drawing buffer
         // still holds the frame.
-        page_run_frame_drawn(show_progress.last_demo_time);
+        page_run_frame_drawn(show_progress.last_demo_time, drawn.scale, drawn.light == Light::map ? 1 : 0);
         for (const Target target : {Target::final_frame, Target::scene, Target::glow}) {
             if ((targets & (1 << static_cast<int>(target))) == 0) continue;
             int width = 0, height = 0;
-            const std::vector<unsigned char> pixels = read_target(target, 4, &width, &height);
+            const std::vector<unsigned char> pixels = read_target(target, 4, &width, &height, drawn.scale);
             page_run_picture(static_cast<int>(target), pixels.data(), width, height);
         }
     }
@@ -118,14 +132,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_atlases_filled() {
     atlas_b_pixels = atlas_bytes.data() + ATLAS_BYTES;
 }
 
-// size_text: the size as the show's command line gives it ("1280x720"). Called from the
-// Play click, so that the sound may start and full screen was granted by the page.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_play(const char* size_text, int full_screen) {
+// command_line: the size and options as the show's command line gives them ("1280x720",
+// "640x360 --exact"); budget_ms: the time a frame should fit in place of the display's
+// interval, or 0. Called from the Play click, so that the sound may start and full screen
+// was granted by the page.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_play(const char* command_line, int full_screen, double budget_ms) {
     if (test_started) {
         window_close(&demo_window);
         test_started = false;
     }
-    show_begin(size_text);
+    show_begin(command_line);
+    if (budget_ms > 0.) show_pacing.budget_ms = budget_ms;
     const int code = show_start(full_screen != 0);
     if (code != EXIT_OK) {
         page_show_ended(code);
@@ -144,6 +161,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE double web_frames_drawn() {
     return static_cast<double>(show_progress.frames_drawn);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE float web_last_demo_time() { return show_progress.last_demo_time; }
+
+// The figures of the run so far (or the last run): frames, median frame time in ms,
+// smallest and largest scale, and 1 when the map light was drawn; and the end line itself.
+extern "C" EMSCRIPTEN_KEEPALIVE const double* web_frame_stats() {
+    static double figures[5];
+    figures[0] = static_cast<double>(frame_stats.frames);
+    figures[1] = frame_stats_median_ms();
+    figures[2] = frame_stats.scale_min;
+    figures[3] = frame_stats.scale_max;
+    figures[4] = frame_stats.map_light ? 1. : 0.;
+    return figures;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_frame_stats_line() {
+    static std::string line;
+    line = frame_stats_line();
+    return line.c_str();
+}
 
 // One still as `vantorel-export frame` draws it: target 0 the frame, 1 the scene target, 2
 // the glow target; scene_name empty for the timeline's scene and scene time, else a scene's

@@ -65,7 +65,7 @@ EM_BOOL on_context_restored(int, const void*, void*) {
 // them stays behind and only what is made again is counted.
 EM_JS(void, forget_gl_objects, (), {
     for (const table of [GL.programs, GL.shaders, GL.textures, GL.framebuffers, GL.renderbuffers,
-                         GL.buffers, GL.vaos])
+                         GL.buffers, GL.vaos, GL.queries])
         table.fill(null);
 });
 

@@ -25,6 +25,11 @@
 //                 objects made again, the right picture at the sound's time (--exporter)
 //   hidden        nothing drawn while hidden; the first frame shown is at the sound's time
 //   clock         the page's clock probe: the figures of `vantorel-export clock`
+//   pace          the show paced with a budget too small for this machine: Play steps down
+//                 to the map light and a smaller scale, frameStats() (outside the test mode
+//                 too), the start view and the console give the run's figures; ?exact keeps
+//                 the full size and the exact light; a budget that is not a positive number
+//                 is refused
 import {execFile, execFileSync} from "node:child_process";
 import {createHash} from "node:crypto";
 import {createServer} from "node:http";
@@ -551,6 +556,95 @@ async function checkClock(page) {
         `in ${report.wall_s.toFixed(3)} s of wall time`);
 }
 
+// ---- the pace: scale and light chosen from the frame times ------------------------------
+
+// A frame budget no renderer meets at SIZE (50 microseconds): the pace keeper steps down as
+// far as it goes.
+const TINY_BUDGET = "0.05";
+
+// The figures of the end line ("N frames, median M ms, scale A-B[, map light]") in text.
+function endLineFigures(text) {
+  const m = /(\d+) frames, median ([\d.]+) ms, scale ([\d.]+)-([\d.]+)(, map light)?/.exec(text);
+  return m && {frames: +m[1], medianMs: +m[2], scaleMin: +m[3], scaleMax: +m[4], mapLight: !!m[5]};
+}
+
+// The start view's figures after a run and the end line on the console against frameStats()
+// (said to 0.1 ms and 0.01 of scale).
+function checkFiguresSaid(page, stats, label) {
+  const said = endLineFigures(stats.lastRun);
+  const agree = (figures) => figures !== null && figures.frames === stats.frames &&
+      Math.abs(figures.medianMs - stats.medianMs) <= 0.051 && Math.abs(figures.scaleMin - stats.scaleMin) <= 0.0051 &&
+      Math.abs(figures.scaleMax - stats.scaleMax) <= 0.0051 && figures.mapLight === stats.mapLight;
+  check(!stats.lastRunHidden && stats.lastRun.startsWith("Last run: ") && agree(said),
+        `${label}: the start view says "${stats.lastRun}"`);
+  const line = page.console.find((l) => l.includes("vantorel: " + stats.lastRun.replace(/^Last run: /, "")));
+  check(line !== undefined && agree(endLineFigures(line)), `${label}: the console says it too: ${line}`);
+}
+
+const statsAfterRun = `({...window.vantorel.frameStats(), lastRun: document.getElementById('last-run').textContent,
+                        lastRunHidden: document.getElementById('last-run').hidden})`;
+
+// (Only the page opened last is in front and draws: each page is done with before the next
+// one opens.)
+async function checkPace(page, openPage) {
+  console.log("   EXT_disjoint_timer_query_webgl2: " + await page.evaluate(
+      "document.createElement('canvas').getContext('webgl2').getExtension('EXT_disjoint_timer_query_webgl2') ? " +
+      "'exposed (GPU times)' : 'not exposed (frame intervals)'"));
+
+  // In the test mode a budget paces a run, each frame saying what it was drawn with: the
+  // first at full size with the exact light, the last smaller with the map light. With
+  // ?exact every frame keeps the full size and the exact light.
+  const times = Array.from({length: 24}, (_, i) => 40 + i * 0.05);
+  for (const [label, exact] of [[`?test&budget=${TINY_BUDGET}`, false], [`?test&budget=${TINY_BUDGET}&exact`, true]]) {
+    const run = exact ? await openPage(`&budget=${TINY_BUDGET}&exact`) : page;
+    const {frames} = await run.evaluate(`window.vantorel.run(${JSON.stringify({times, ...SIZE})})
+                                           .then((r) => ({frames: r.frames.map((f) => [f.scale, f.light])}))`);
+    const stats = await run.evaluate(statsAfterRun);
+    const drawn = frames.map(([scale, light]) => `${scale.toFixed(2)}${light === "map" ? "m" : ""}`).join(" ");
+    const [first, last] = [frames[0], frames[frames.length - 1]];
+    const ok = exact ? frames.every(([scale, light]) => scale === 1 && light === "exact") &&
+                           stats.scaleMin === 1 && stats.scaleMax === 1 && !stats.mapLight
+                     : first[0] === 1 && first[1] === "exact" && last[0] < 1 && last[1] === "map" &&
+                           stats.scaleMin === Math.min(...frames.map(([scale]) => scale)) && stats.mapLight;
+    // (The frame after the last one asked for is drawn too, as Escape is heard.)
+    check(ok && stats.frames >= times.length, `${label}: the frames' scales (m: map light): ${drawn}`);
+    checkFiguresSaid(run, stats, label);
+  }
+
+  // Outside the test mode the show is paced: Play's frames step down from the exact light at
+  // full size to the map light at a smaller scale.
+  const plain = await openPage(`&budget=${TINY_BUDGET}`, "");
+  check(await plain.evaluate("typeof window.vantorel.frameStats === 'function' && window.vantorel.run === undefined"),
+        "outside the test mode window.vantorel has frameStats() alone");
+  await clickPlay(plain);
+  await waitFor(plain, "!document.getElementById('start').hidden || window.vantorel.frameStats().frames >= 30", 60);
+  await pressEscape(plain);
+  await waitFor(plain, "!document.getElementById('start').hidden", 30);
+  const paced = await plain.evaluate(statsAfterRun);
+  check(paced.frames >= 30 && paced.scaleMin < 1 && paced.scaleMax === 1 && paced.mapLight && paced.medianMs > 0,
+        `?budget=${TINY_BUDGET}: ${paced.frames} frames, median ${paced.medianMs} ms, scale ${paced.scaleMin}-${paced.scaleMax}, ` +
+        `map light ${paced.mapLight}`);
+  checkFiguresSaid(plain, paced, `?budget=${TINY_BUDGET}`);
+
+  // A budget that is not a positive number: run() and Play refuse it.
+  for (const bad of ["0", "-4", "soon", ""]) {
+    const refusing = await openPage(`&budget=${bad}`);
+    let refusal = "";
+    try {
+      await refusing.evaluate(`window.vantorel.run(${JSON.stringify({times: [40], ...SIZE})})`);
+    } catch (error) {
+      refusal = String(error.message || error).split("\n")[0];
+    }
+    check(refusal.includes(`unknown budget: ${bad} `), `?budget=${bad}: run() refuses: ${refusal}`);
+  }
+  const refusing = await openPage("&budget=soon", "");
+  await clickPlay(refusing);
+  await sleep(300);
+  const [message, startShown] = await refusing.evaluate(
+      "[document.getElementById('message').textContent, !document.getElementById('start').hidden]");
+  check(startShown && message.includes("unknown budget: soon"), `?budget=soon: Play refuses: ${JSON.stringify(message)}`);
+}
+
 const [browserName, checkNames, webDir, ...options] = process.argv.slice(2);
 const option = (name) => { const i = options.indexOf(name); return i >= 0 ? options[i + 1] : undefined; };
 const checks = {
@@ -564,6 +658,7 @@ const checks = {
   "context-loss": (page) => checkContextLoss(page, option("--exporter")),
   hidden: (page) => checkHidden(page),
   clock: (page) => checkClock(page),
+  pace: (page, openPage) => checkPace(page, openPage),
 };
 const server = await serve(webDir);
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -571,14 +666,15 @@ let browser = null;
 try {
   browser = await ({chromium: openChromium, firefox: openFirefox})[browserName]();
   // One browser for all the checks named; each has a fresh page.
-  // A fresh test page, with more of a query where a check asks for it.
-  const openPage = async (more = "") => {
-    const page = await browser.openPage(`${base}?test&size=${SIZE.width}x${SIZE.height}${more}`);
-    // The page's script has run once window.vantorel (?test) exists.
+  // A fresh test page (or, with mode "", one outside the test mode), with more of a query
+  // where a check asks for it.
+  const openPage = async (more = "", mode = "test&") => {
+    const page = await browser.openPage(`${base}?${mode}size=${SIZE.width}x${SIZE.height}${more}`);
+    // The page's script has run once window.vantorel exists.
     await waitFor(page, "typeof window.vantorel === 'object'", 60);
     return page;
   };
-  const pageQuery = {"map-light": "&light=map"};
+  const pageQuery = {"map-light": "&light=map", pace: `&budget=${TINY_BUDGET}`};
   for (const name of checkNames.split(",")) {
     if (!checks[name]) throw new Error("unknown check: " + name);
     console.log(`-- ${name} in ${browser.name}`);
