@@ -1601,6 +1601,12 @@ TEST(Export, UpscalePrintsARowPerSceneAndWritesItsStills) {
         EXPECT_GE(closer, 0) << line;
         EXPECT_LE(closer, 2) << line;
         EXPECT_EQ(words[3].substr(words[3].find('/')), "/2") << line;
+        // The composite's filter smooths the pixel noise of a real scene where bilinear keeps
+        // it: closer than bilinear at both times (by 0.23 dB pooled when this was set).
+        if (words[0] == "mandelbox_fly") {
+            EXPECT_GT(std::stod(words[1]), std::stod(words[2]) + .1) << line;
+            EXPECT_EQ(words[3], "2/2") << line;
+        }
     }
     EXPECT_EQ(scenes, (std::vector<std::string>(std::begin(scene_names), std::end(scene_names)))) << r.out;
     // Crops of 16x9 enlarged three times, with two gaps of three pixels.

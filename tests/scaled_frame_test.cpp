@@ -1,5 +1,5 @@
 // The scene drawn at a scale of the frame, on Mesa: the text keeps its full-size pixels, and
-// the composite's cubic upscale of a smooth picture comes closer to the full-size one than
+// the composite's upscale of a picture of hard edges comes closer to the full-size one than
 // the bilinear filter, as the exporter's upscale command computes it.
 #include <gtest/gtest.h>
 
@@ -21,15 +21,16 @@
 
 namespace {
 
-// The same picture at any size, in coordinates relative to the drawn size: smooth waves of
-// a period of 16, 8 and 11 to 18 pixels at 80x44.
-const char* const clean_scene = R"(#version 430
+// The same picture at any size, in coordinates relative to the drawn size: flat colours
+// with hard edges, a disc and a slanted band, without pixel noise.
+const char* const edges_scene = R"(#version 430
 out vec4 fragColor;
 layout(location=0) uniform vec3 iResolution;
 void main() {
     vec2 uv = gl_FragCoord.xy / iResolution.xy;
-    fragColor = vec4(.5 + .4 * sin(uv.x * 31.) * cos(uv.y * 17.), .5 + .4 * sin(length(uv - .5) * 60.),
-                     .5 + .4 * sin(uv.x * 40. + uv.y * 15.), 1.);
+    float disc = step(length((uv - vec2(.45, .55)) * vec2(1.6, 1.)), .3);
+    float band = step(uv.x * .7 + uv.y, .9);
+    fragColor = vec4(vec3(.15, .2, .3) + disc * vec3(.6, .5, .2) + band * vec3(.2, .3, .5), 1.);
 }
 )";
 
@@ -127,10 +128,11 @@ TEST(ScaledFrame, WriterPixelsAreTheFullSizeOnesWhereItIsOpaque) {
     }
 }
 
-// The composite's upscale of a smooth picture without pixel noise, against the same picture
-// drawn at the full size: closer than the bilinear filter, channel by channel.
-TEST(ScaledFrame, CompositeUpscaleOfASmoothPictureBeatsBilinear) {
-    open(160, 90, SCENE_SPHEREGRID_LIGHTS, clean_scene);
+// The composite's upscale of flat colours with hard edges, against the same picture drawn at
+// the full size: closer than the bilinear filter, channel by channel, as its cubic across
+// the edges keeps their step (and the flat parts stay flat whatever the smoothing).
+TEST(ScaledFrame, CompositeUpscaleOfHardEdgesBeatsBilinear) {
+    open(160, 90, SCENE_SPHEREGRID_LIGHTS, edges_scene);
     FramePlan plan = plan_frame(100.f);
     ASSERT_EQ(plan.scene, SCENE_SPHEREGRID_LIGHTS);
     int w = 0, h = 0, drawn_w = 0, drawn_h = 0;

@@ -139,7 +139,7 @@ bool upscale_print(const UpscaleRequest& request, const std::vector<UpscaleRow>&
     bool ok = std::fprintf(out, "size %dx%d, scale %.2f: the scene drawn at %dx%d; PSNR against the scene drawn at "
                                 "the full size\n",
                            request.width, request.height, request.scale, drawn.width, drawn.height) >= 0;
-    ok = ok && std::fprintf(out, "%-30s %14s %11s %8s\n", "scene", "catmull_rom", "bilinear", "closer") >= 0;
+    ok = ok && std::fprintf(out, "%-30s %14s %11s %8s\n", "scene", "composite", "bilinear", "closer") >= 0;
     for (const UpscaleRow& r : rows)
         ok = ok && std::fprintf(out, "%-30s %11.2f dB %8.2f dB %6d/%d\n", r.scene.c_str(), r.psnr_cubic,
                                 r.psnr_bilinear, r.cubic_closer, r.times) >= 0;
