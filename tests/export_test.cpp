@@ -426,6 +426,29 @@ std::vector<std::string> mp4_boxes(const std::string& bytes) {
     return names;
 }
 
+// A table printed on stdout: its first `headers` lines, then each row's words ("dB" left out).
+struct Table {
+    std::vector<std::string> headers;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> lines;  // each row as printed
+};
+
+Table table_of(const std::string& out, int headers) {
+    Table table;
+    std::istringstream lines(out);
+    std::string line;
+    for (int i = 0; i < headers && std::getline(lines, line); ++i) table.headers.push_back(line);
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            if (word != "dB") words.push_back(word);
+        table.rows.push_back(words);
+        table.lines.push_back(line);
+    }
+    return table;
+}
+
 }  // namespace
 
 TEST(Export, FrameWritesAPictureOfTheGivenSize) {
@@ -1483,17 +1506,14 @@ TEST(ExportRequest, AnyArgumentsGiveARecordOrOneShortLine) {
 TEST(Export, LightPrintsARowPerSceneAndFaceSize) {
     const Exit r = run("light --size 16x9 --faces 8 --times 2 --repeat 1");
     ASSERT_EQ(r.code, 0) << r.err;
-    std::istringstream lines(r.out);
-    std::string line;
-    std::getline(lines, line);
-    EXPECT_EQ(line.rfind("scene", 0), 0u) << line;
+    const Table table = table_of(r.out, 1);
+    ASSERT_EQ(table.headers.size(), 1u) << r.out;
+    EXPECT_EQ(table.headers[0].rfind("scene", 0), 0u) << table.headers[0];
     std::vector<std::string> scenes;
-    while (std::getline(lines, line)) {
+    for (size_t row = 0; row < table.rows.size(); ++row) {
         // scene, face, cost, the two PSNRs (dB, inf where equal) and the two shares (%).
-        std::istringstream fields(line);
-        std::vector<std::string> words;
-        for (std::string word; fields >> word;)
-            if (word != "dB") words.push_back(word);
+        const std::vector<std::string>& words = table.rows[row];
+        const std::string& line = table.lines[row];
         ASSERT_EQ(words.size(), 7u) << line;
         scenes.push_back(words[0]);
         EXPECT_EQ(words[1], "8") << line;
@@ -1579,18 +1599,14 @@ TEST(Export, UpscalePrintsARowPerSceneAndWritesItsStills) {
     Folder folder;
     const Exit r = run("upscale --size 64x36 --times 2 --stills " + folder.path);
     ASSERT_EQ(r.code, 0) << r.err;
-    std::istringstream lines(r.out);
-    std::string line;
-    std::getline(lines, line);
-    EXPECT_EQ(line.rfind("size 64x36, scale 0.50: the scene drawn at 32x16;", 0), 0u) << line;
-    std::getline(lines, line);
-    EXPECT_EQ(line.rfind("scene", 0), 0u) << line;
+    const Table table = table_of(r.out, 2);
+    ASSERT_EQ(table.headers.size(), 2u) << r.out;
+    EXPECT_EQ(table.headers[0].rfind("size 64x36, scale 0.50: the scene drawn at 32x16;", 0), 0u) << table.headers[0];
+    EXPECT_EQ(table.headers[1].rfind("scene", 0), 0u) << table.headers[1];
     std::vector<std::string> scenes;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::vector<std::string> words;
-        for (std::string word; fields >> word;)
-            if (word != "dB") words.push_back(word);
+    for (size_t row = 0; row < table.rows.size(); ++row) {
+        const std::vector<std::string>& words = table.rows[row];
+        const std::string& line = table.lines[row];
         ASSERT_EQ(words.size(), 4u) << line;
         scenes.push_back(words[0]);
         for (const std::string& value : {words[1], words[2]}) {

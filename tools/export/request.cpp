@@ -413,11 +413,14 @@ void read_faces(const std::string& list, Reading& r) {
     }
 }
 
-void read_light_times(const std::string& text, Reading& r) {
+// A figure's number of times a scene: 1 to 1000.
+int figure_times_value(const std::string& text) {
     const long times = count_value(text, "time count");
     if (times > LIGHT_TIMES_MAX) refuse("bad time count: at most 1000");
-    r.request->light_curve.times = static_cast<int>(times);
+    return static_cast<int>(times);
 }
+
+void read_light_times(const std::string& text, Reading& r) { r.request->light_curve.times = figure_times_value(text); }
 
 void read_light_scene(const std::string& text, Reading& r) {
     r.request->light_curve.scene = scene_value(text, r.scene_names);
@@ -433,11 +436,7 @@ std::string stills_value(const std::string& text) {
 void read_stills(const std::string& text, Reading& r) { r.request->light_curve.stills = stills_value(text); }
 
 void read_upscale_scale(const std::string& text, Reading& r) { r.request->upscale.scale = scale_value(text); }
-void read_upscale_times(const std::string& text, Reading& r) {
-    const long times = count_value(text, "time count");
-    if (times > LIGHT_TIMES_MAX) refuse("bad time count: at most 1000");
-    r.request->upscale.times = static_cast<int>(times);
-}
+void read_upscale_times(const std::string& text, Reading& r) { r.request->upscale.times = figure_times_value(text); }
 void read_upscale_scene(const std::string& text, Reading& r) {
     r.request->upscale.scene = scene_value(text, r.scene_names);
 }
