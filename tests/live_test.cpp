@@ -200,19 +200,19 @@ struct PaceRun {
 
 TEST(LivePace, TheKeeperChoosesTheScaleUnlessItIsPinned) {
     // A budget of 20 ms (target 18), frames that take 40 ms at the full size: the scale the
-    // last three frames predict to fit is 0.6 (40 * .36 = 14.4 ms; 0.7 would take 19.6).
+    // last three frames predict to fit is 0.64 (40 * .4096 = 16.4 ms; 0.74 would take 21.9).
     PaceRun run{live_pace_start(20., true)};
     EXPECT_EQ(live_scale(run.live), 1.f);
     EXPECT_DOUBLE_EQ(pace_target_ms(run.live.pace), 18.);
     run.frames(3, 40.);
-    EXPECT_EQ(live_scale(run.live), .6f);
+    EXPECT_EQ(live_scale(run.live), .64f);
 
     // Pinned, frames of any time leave the keeper where it was; unpinned, it takes over again.
     run.live.pinned = .25f;
     EXPECT_EQ(live_scale(run.live), .25f);
     run.frames(120, 1000.);
     run.live.pinned = 0.f;
-    EXPECT_EQ(live_scale(run.live), .6f);
+    EXPECT_EQ(live_scale(run.live), .64f);
 
     // Light frames for a while: back up rung by rung to the full size, and no further (the
     // light is the maker's, so the keeper's exact-light step is never taken).
@@ -226,7 +226,7 @@ TEST(LivePace, ANewShotOrLightIsAMomentToReaim) {
         SCOPED_TRACE(new_light ? "light" : "shot");
         PaceRun run{live_pace_start(20., true)};
         run.frames(3, 40.);
-        ASSERT_EQ(live_scale(run.live), .6f);
+        ASSERT_EQ(live_scale(run.live), .64f);
         // Light frames of the next shot (or with the map light): within three frames the
         // full size again, without waiting a second of frames under.
         run.frames(3, 10., new_light ? 0 : 1, new_light);
