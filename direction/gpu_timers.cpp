@@ -34,8 +34,6 @@ bool gpu_timers_init(GlLookup lookup) {
     return timers.ready;
 }
 
-bool gpu_timers_ready() { return timers.ready; }
-
 void gpu_timers_frame_start(uint32_t tag) {
     if (!timers.ready) return;
     // The slot about to be reused is dropped if it never answered.

@@ -15,9 +15,6 @@ constexpr int TIMED_PASSES = PASS_COUNT;  // lamp map, scene, blur, composite, o
 // Looks the query functions up and makes the queries; false when the context has none.
 bool gpu_timers_init(GlLookup lookup);
 
-// Whether gpu_timers_init found timer queries.
-bool gpu_timers_ready();
-
 // Marks the start of the frame's passes, and the end of pass i (0 to TIMED_PASSES - 1).
 void gpu_timers_frame_start(uint32_t tag);
 void gpu_timers_pass_end(int pass);

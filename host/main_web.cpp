@@ -7,7 +7,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,8 +51,7 @@ EM_JS(void, page_run_frame_drawn, (float t, float scale, int map_light), {
 EM_BOOL show_over(int code) {
     if (code == EXIT_OK) {
         show_end();
-        std::printf("%s\n", frame_stats_line().c_str());
-        std::fflush(stdout);
+        show_report(stdout);
     }
     page_show_ended(code);
     return EM_FALSE;

@@ -27,7 +27,6 @@ ShowPacing show_pacing;
 
 namespace {
 
-
 double steady_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -46,7 +45,6 @@ struct FrameRecords {
     FrameRecord& operator[](uint32_t frame) { return record[frame % FRAME_RECORDS]; }
 };
 FrameRecords frames;
-
 
 // VANTOREL_PACE_TRACE set: each change of step on stderr, with the frame it follows.
 bool pace_trace = false;
@@ -134,7 +132,7 @@ FramePlan show_plan(float t) {
     }
     const PaceStep step = pace_step(show_pacing.pace.step);
     plan.light = step.light;
-    plan.scale = show_pacing.pinned_scale > 0.f ? show_pacing.pinned_scale : step.scale;
+    plan.scale = step.scale;
     return plan;
 }
 
@@ -160,9 +158,9 @@ void frame_draw(float t) {
     platform_present();
 }
 
-void show_report() {
-    std::fprintf(stderr, "%s\n", frame_stats_line().c_str());
-    std::fflush(stderr);
+void show_report(std::FILE* out) {
+    std::fprintf(out, "%s\n", frame_stats_line().c_str());
+    std::fflush(out);
 }
 
 void show_begin(const char* command_line) {
@@ -227,6 +225,6 @@ int run_show(const char* command_line) {
     while (show_frame()) {
     }
     show_end();
-    show_report();
+    show_report(stderr);
     return EXIT_OK;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "direction/frame_pace.h"
 #include "direction/timeline.h"
@@ -27,8 +28,6 @@ struct ShowPacing {
     // The time a frame should fit: the display's frame interval, or a budget that replaces
     // it (VANTOREL_FRAME_BUDGET_MS, the page's ?budget=MS); 0 until start-up asks.
     double budget_ms = 0.;
-    // Tools: the scale held whatever the times (0: none held).
-    float pinned_scale = 0.f;
     FramePace pace;
 };
 
@@ -69,8 +68,9 @@ int run_show(const char* command_line);
 void frame_draw(float t);
 
 // The plan of the frame at demo time t: the timeline's, with the light and scale of the pace
-// keeper's step when paced (or the pinned scale), else show_light at the full size.
+// keeper's step when paced, else show_light at the full size.
 FramePlan show_plan(float t);
 
-// The end-of-run line (frame_stats_line) on stderr.
-void show_report();
+// The end-of-run line (frame_stats_line) on out: stderr on the desktops, the web console's
+// plain messages (stdout) in the page.
+void show_report(std::FILE* out);

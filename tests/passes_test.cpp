@@ -300,22 +300,23 @@ TEST_F(Passes, TargetsUseTheLegacyClampAndLinearFilters) {
 TEST_F(Passes, FrameLoopCreatesAndAllocatesNothing) {
     // The small size blurs directly; the larger one through the tap grid and row sums. Under
     // the map light each frame draws the lamp map as well. Paced, the frames are timed and the
-    // pace keeper asked each frame, with the scene drawn at a scale (held there).
+    // pace keeper asked each frame; with a budget no frame meets it holds its last step, the
+    // map light at the smallest scale.
     struct Way {
         Light light;
         bool paced;
         const char* name;
     };
     for (const Way way : {Way{Light::exact, false, " exact light"}, Way{Light::map, false, " map light"},
-                          Way{Light::exact, true, " paced at a scale"}})
+                          Way{Light::map, true, " paced at the smallest scale"}})
         for (const auto& [width, height] : {std::pair{32, 18}, std::pair{320, 180}}) {
             const Light light = way.light;
             const char* light_name = way.name;
             open(width, height);
             if (way.paced) {
                 show_pacing.paced = true;
-                show_pacing.pinned_scale = .55f;
-                show_pacing.pace = pace_start(1e9, FrameTimeSource::interval);
+                show_pacing.pace = pace_start(1e-6, FrameTimeSource::interval);
+                show_pacing.pace.step = PACE_STEPS - 1;
             }
             ASSERT_EQ(render_targets.tap_grid_framebuffer != 0, width == 320);
             program_names[PROGRAM_SPHEREGRID_LIGHTS] = build(flat_scene);
@@ -331,6 +332,7 @@ TEST_F(Passes, FrameLoopCreatesAndAllocatesNothing) {
             for (int i = 0; i < 20; ++i) frame_draw(1.f + i * .1f);
             counting = false;
             show_light = Light::exact;
+            if (way.paced) EXPECT_EQ(show_pacing.pace.step, PACE_STEPS - 1) << width << light_name;
             show_pacing = ShowPacing{};
             glGenTextures(1, &after);
             EXPECT_EQ(allocations.load(), 0) << width << light_name;
