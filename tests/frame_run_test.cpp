@@ -128,6 +128,17 @@ protected:
         }
     }
 
+    // The show's start-up at this size with a cheap stand-in for every scene: a white square
+    // iTime pixels across, bright enough for a glow that changes every frame.
+    void start_with_stand_in(int width, int height) {
+        start(width, height);
+        ASSERT_FALSE(HasFatalFailure());
+        std::string log;
+        const GLuint scene = build_test_program(square_scene, &log);
+        ASSERT_NE(scene, 0u) << log;
+        for (int s = 0; s < SCENE_COUNT; ++s) program_names[scene_program_index(static_cast<Scene>(s))] = scene;
+    }
+
     // Frames at these demo times one after another, each against the exporter's still; the
     // glow target too where asked. The frames are drawn with show_light, the stills with light.
     void run(int width, int height, const std::vector<float>& times, bool glow, Light light = Light::exact) {
@@ -172,21 +183,13 @@ TEST_F(FrameRun, DirectTapsAtATinySizeEqualTheStills) { run(32, 18, {20.f, 90.3f
 // The row-sum path with a cheap scene standing in for the show's, so that slow drivers can
 // run it: each frame of a run equals the same frame drawn first in a fresh context.
 TEST_F(FrameRun, RowSumsWithAStandInSceneEqualFreshStarts) {
-    // A white square iTime pixels across: bright enough for a glow that changes every frame.
     const float times[] = {20.f, 45.f, 90.3f};
-    auto start_with_stand_in = [&] {
-        start(320, 180);
-        std::string log;
-        const GLuint scene = build_test_program(square_scene, &log);
-        ASSERT_NE(scene, 0u) << log;
-        for (int s = 0; s < SCENE_COUNT; ++s) program_names[scene_program_index(static_cast<Scene>(s))] = scene;
-    };
     std::vector<std::vector<unsigned char>> fresh;
     for (float t : times) {
         // Another size first: the context and every GL object are made anew.
         std::string error;
         ASSERT_TRUE(open_test_gl_context(32, 18, &error)) << error;
-        start_with_stand_in();
+        start_with_stand_in(320, 180);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_NE(render_targets.tap_grid_framebuffer, 0u);
         show_frame_at(t);
@@ -196,7 +199,7 @@ TEST_F(FrameRun, RowSumsWithAStandInSceneEqualFreshStarts) {
     }
     std::string error;
     ASSERT_TRUE(open_test_gl_context(32, 18, &error)) << error;
-    start_with_stand_in();
+    start_with_stand_in(320, 180);
     ASSERT_FALSE(HasFatalFailure());
     for (size_t i = 0; i < std::size(times); ++i) {
         show_frame_at(times[i]);
@@ -222,13 +225,6 @@ TEST_F(FrameRun, ScaledFramesAreTheShowAtTheDrawnSize) {
     // 472 x 264 blurs through the grid; 300 x 168 and 160 x 88 tap directly. A large square
     // (at t = 400) leaves white beyond the drawn part of the next, smaller frames.
     const Step steps[] = {{1.f, 400.f}, {.47f, 40.f}, {.74f, 400.f}, {.25f, 60.f}, {.74f, 40.f}, {1.f, 60.f}};
-    auto start_with_stand_in = [&](int w, int h) {
-        start(w, h);
-        std::string log;
-        const GLuint scene = build_test_program(square_scene, &log);
-        ASSERT_NE(scene, 0u) << log;
-        for (int s = 0; s < SCENE_COUNT; ++s) program_names[scene_program_index(static_cast<Scene>(s))] = scene;
-    };
     struct Pictures {
         std::vector<unsigned char> scene, glow, frame;
         int width = 0, height = 0;
