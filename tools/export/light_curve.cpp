@@ -11,6 +11,7 @@
 #include "gl/programs.h"
 #include "tools/export/draw_timing.h"
 #include "tools/export/picture_compare.h"
+#include "tools/export/picture_scale.h"
 #include "tools/export/png_file.h"
 
 namespace {
@@ -49,13 +50,9 @@ bool write_side_by_side(const std::string& path, FramePlan plan, std::string* er
     plan.light = Light::map;
     frame_passes(plan, render_targets);
     const std::vector<unsigned char> map = pixels_of(Target::final_frame, &w, &h);
-    const size_t row = static_cast<size_t>(w) * 3;
-    std::vector<unsigned char> both(row * 2 * static_cast<size_t>(h));
-    for (size_t y = 0; y < static_cast<size_t>(h); ++y) {
-        std::copy_n(exact.data() + y * row, row, both.data() + 2 * y * row);
-        std::copy_n(map.data() + y * row, row, both.data() + 2 * y * row + row);
-    }
-    return write_png(path, both.data(), 2 * w, h, 3, error);
+    int width = 0;
+    const std::vector<unsigned char> both = side_by_side({exact, map}, w, h, 0, &width);
+    return write_png(path, both.data(), width, h, 3, error);
 }
 
 }  // namespace
