@@ -14,6 +14,10 @@ bool panel_platform_event(const void* native);
 void panel_platform_new_frame();
 void panel_platform_shutdown();
 
+// Where the view's lines go when nothing took its output: on Windows, the console it was
+// started from, if any (a program without a console of its own writes nowhere otherwise).
+void console_attach();
+
 // The folder the running executable is in; empty when the system does not say.
 std::string executable_folder();
 

@@ -21,6 +21,8 @@ void panel_platform_new_frame() { ImGui_ImplSDL2_NewFrame(); }
 
 void panel_platform_shutdown() { ImGui_ImplSDL2_Shutdown(); }
 
+void console_attach() {}
+
 std::string executable_folder() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);

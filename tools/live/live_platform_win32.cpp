@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_impl_win32.h>
 
+#include <cstdio>
 #include <filesystem>
 
 // The backend's message handler, which its header leaves for the caller to declare.
@@ -22,6 +23,14 @@ bool panel_platform_event(const void* native) {
 void panel_platform_new_frame() { ImGui_ImplWin32_NewFrame(); }
 
 void panel_platform_shutdown() { ImGui_ImplWin32_Shutdown(); }
+
+void console_attach() {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE) return;  // redirected, or handed down
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+}
 
 std::string executable_folder() {
     char path[MAX_PATH];

@@ -239,6 +239,7 @@ std::string default_shaders_folder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    console_attach();
     LiveOptions options;
     std::string error;
     if (!live_options_read(argc - 1, argv + 1, &options, &error)) {
