@@ -9,22 +9,25 @@
 #      (less than one mixing update on), not where it was; paused again a second later, the
 #      picture and the voice agree. (Wine's null output takes the sound about 1.5 times as
 #      fast as real time, so the positions are read from the voice, not timed.)
-#   3. An edit to a scene's file changes the picture; the time from the save to the new
+#   3. Held at a moment with the scale pinned at 1, the still key's PNG is the frame that
+#      vantorel-export draws at the time its line names (when an exporter is given).
+#   4. An edit to a scene's file changes the picture; the time from the save to the new
 #      picture is printed (the view's own line, and by screenshots).
-#   4. A syntax error keeps the picture (the still key's PNG is the same) and the process,
+#   5. A syntax error keeps the picture (the still key's PNG is the same) and the process,
 #      logs the edited file's line and draws the log over the picture; undoing it restores
 #      the picture.
-#   5. Escape ends it with 0.
-#   6. Without any sound output it runs on the system clock (one line says so) and closing
+#   6. Escape ends it with 0.
+#   7. Without any sound output it runs on the system clock (one line says so) and closing
 #      the window (Alt+F4) ends it with 0.
 # The Wine prefix is made in the test's own temporary folder, or copied from one made before
 # (WINE_PREFIX_CACHE, shared with the show's smoke test).
 # Needs (Debian): wine64 xvfb xdotool x11-apps netpbm libgl1-mesa-dri
-# Usage: live_wine.sh PATH/TO/vantorel-live.exe SHADERS_DIR
+# Usage: live_wine.sh PATH/TO/vantorel-live.exe SHADERS_DIR [VANTOREL_EXPORT]
 set -euo pipefail
 
 exe=$(realpath "$1")
 shaders=$(realpath "$2")
+export_tool=${3:+$(realpath "$3")}
 [ -f "$exe" ] || { echo "no executable at $1"; exit 1; }
 
 find_tool() {
@@ -212,11 +215,13 @@ voice=$(field "$line" voice)
 [ "$voice" -ge "$((frame - 4410))" ] && [ "$voice" -le "$((frame + 4410))" ] ||
     fail "playing on from the jog, picture and voice parted: $line"
 
-# A moment in the mandelbox fly scene (three sections in), the panel hidden, held still.
+# A moment in the mandelbox fly scene (three sections in), the panel hidden, the scale
+# pinned at 1, held still.
 key_line Home '^home' >/dev/null
 for _ in 1 2 3; do line=$(key_line ctrl+Right '^section'); done
 echo "$line" | grep -q "frame $((3 * 604800)) " || fail "Home and three sections: $line"
 xdotool key Tab
+key_line p '^scale pinned 1:' >/dev/null
 before=""
 for _ in $(seq 60); do
     sleep 1
@@ -224,6 +229,17 @@ for _ in $(seq 60); do
     [ "$now" = "$before" ] && break
     before=$now
 done
+if [ -n "$export_tool" ]; then
+    rm -f "$work"/vantorel-live-*.png
+    line=$(key_line s '^still')
+    echo "$line"
+    for _ in $(seq 40); do ls "$work"/vantorel-live-*.png >/dev/null 2>&1 && break; sleep 0.05; done
+    time=$(echo "$line" | sed -n 's/.*--time \([^ ]*\) .*/\1/p')
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$export_tool" frame --time "$time" --size 320x180 \
+        -o "$work/export.png" || fail "the exporter failed"
+    cmp -s <(pngtopnm "$work"/vantorel-live-*.png) <(pngtopnm "$work/export.png") ||
+        fail "the still differs from the exporter's frame at $time"
+fi
 
 # An edit: the scene's colours turned over.
 sed -i 's/^void main()/void shown()/' "$fly"
