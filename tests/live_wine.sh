@@ -9,15 +9,16 @@
 #      (less than one mixing update on), not where it was; paused again a second later, the
 #      picture and the voice agree. (Wine's null output takes the sound about 1.5 times as
 #      fast as real time, so the positions are read from the voice, not timed.)
-#   3. Held at a moment with the scale pinned at 1, the still key's PNG is the frame that
+#   3. A loop of one beat takes the picture and the voice back to its start.
+#   4. Held at a moment with the scale pinned at 1, the still key's PNG is the frame that
 #      vantorel-export draws at the time its line names (when an exporter is given).
-#   4. An edit to a scene's file changes the picture; the time from the save to the new
+#   5. An edit to a scene's file changes the picture; the time from the save to the new
 #      picture is printed (the view's own line, and by screenshots).
-#   5. A syntax error keeps the picture (the still key's PNG is the same) and the process,
+#   6. A syntax error keeps the picture (the still key's PNG is the same) and the process,
 #      logs the edited file's line and draws the log over the picture; undoing it restores
 #      the picture.
-#   6. Escape ends it with 0.
-#   7. Without any sound output it runs on the system clock (one line says so) and closing
+#   7. Escape ends it with 0.
+#   8. Without any sound output it runs on the system clock (one line says so) and closing
 #      the window (Alt+F4) ends it with 0.
 # The Wine prefix is made in the test's own temporary folder, or copied from one made before
 # (WINE_PREFIX_CACHE, shared with the show's smoke test).
@@ -214,6 +215,20 @@ voice=$(field "$line" voice)
 [ "$frame" -gt "$jogged" ] || fail "the picture did not move on after the jog: $line"
 [ "$voice" -ge "$((frame - 4410))" ] && [ "$voice" -le "$((frame + 4410))" ] ||
     fail "playing on from the jog, picture and voice parted: $line"
+
+# A loop of one beat (I here, O a beat on): at its end (where O leaves the paused view, and
+# again once played there) the picture and the voice go back to its start; L turns it off.
+loop_in=$(field "$(key_line i '^loop in')" frame)
+key_line Right '^beat on' >/dev/null
+line=$(key_line o '^loop:')
+[ "$(field "$line" frame)" = "$loop_in" ] || fail "O at the loop's end did not take the view back to $loop_in: $line"
+line=$(key_line space '^loop:')
+echo "$line"
+voice=$(field "$line" voice)
+[ "$(field "$line" frame)" = "$loop_in" ] && [ "$voice" -ge "$loop_in" ] && [ "$voice" -le "$((loop_in + 4410))" ] ||
+    fail "at the loop's end, picture and voice did not go back to $loop_in: $line"
+key_line l '^loop off' >/dev/null
+key_line space '^pause' >/dev/null
 
 # A moment in the mandelbox fly scene (three sections in), the panel hidden, the scale
 # pinned at 1, held still.
