@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release archives into dist/:
-#   vantorel-VERSION-win64.zip            vantorel.exe, vantorel.nfo, vantorel.png
+#   vantorel-VERSION-win64.zip            vantorel.exe, vantorel.nfo, vantorel.png, and the
+#                                         maker's kit: vantorel-live.exe with shaders/ beside it
 #   vantorel-VERSION-linux-x86_64.tar.gz  vantorel, vantorel-export, the .nfo, the .png, README.md
 #   vantorel-VERSION-web.zip              the web build's page, scripts and WebAssembly
 # Usage: ./release.sh [VERSION]   (default: git describe --always --dirty)
@@ -64,7 +65,10 @@ mkdir "$stage/win64" "$stage/linux" "$stage/web"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     "$linux_build/bin/vantorel-export" frame --time "$shot_time" --size "$shot_size" -o "$stage/vantorel.png"
 
-install -m 0755 "$windows_build/bin/vantorel.exe" "$stage/win64/vantorel.exe"
+install -m 0755 "$windows_build/bin/vantorel.exe" "$windows_build/bin/vantorel-live.exe" "$stage/win64/"
+# The live view reads the shaders folder beside it: the sources, without the build's lists.
+(cd "$root/shaders" && find . -type f -name '*.glsl' |
+    LC_ALL=C sort | while read -r file; do install -D -m 0644 "$file" "$stage/win64/shaders/$file"; done)
 install -m 0755 "$linux_build/bin/vantorel" "$linux_build/bin/vantorel-export" "$stage/linux/"
 for folder in win64 linux; do
     install -m 0644 release/vantorel.nfo "$stage/vantorel.png" "$stage/$folder/"
@@ -81,7 +85,7 @@ tar_name="vantorel-$version-linux-x86_64.tar.gz"
 web_name="vantorel-$version-web.zip"
 rm -f "$dist/$zip_name" "$dist/$tar_name" "$dist/$web_name"
 # zip stores local time: UTC, so the archive does not depend on the machine's zone.
-(cd "$stage/win64" && TZ=UTC zip -X -q "$stage/$zip_name" $(ls | LC_ALL=C sort))
+(cd "$stage/win64" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | TZ=UTC zip -X -q -D "$stage/$zip_name" -@)
 (cd "$stage/web" && TZ=UTC zip -X -q "$stage/$web_name" $(ls | LC_ALL=C sort))
 tar -C "$stage/linux" --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner \
     -cf - $(cd "$stage/linux" && ls | LC_ALL=C sort) | gzip -n -9 > "$stage/$tar_name"

@@ -11,6 +11,7 @@ need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
 
 cmake -S . -B build -G Ninja -DVANTOREL_TESTS=ON -DVANTOREL_TOOLS=ON \
     -DVANTOREL_WINDOWS_EXE="$PWD/build-windows/bin/vantorel.exe" \
+    -DVANTOREL_WINDOWS_LIVE_EXE="$PWD/build-windows/bin/vantorel-live.exe" \
     -DVANTOREL_WEB_DIR="$PWD/build-web/bin" >/dev/null
 cmake --build build -j2
 echo "== Windows cross-build"

@@ -75,6 +75,13 @@ uint64_t voice_tail_frames() {
     return tail.last;
 }
 
+uint64_t voice_tail_device_frames() {
+    if (tail.backend == nullptr || tail.silent) return voice_tail_frames();
+    const VoiceReport r = tail.backend->read();
+    if (r.state != VoiceState::playing) return voice_tail_frames();
+    return r.reported - std::min(r.behind, r.reported);
+}
+
 const char* voice_tail_driver() {
     return tail.backend == nullptr || tail.silent ? "none" : tail.backend->driver();
 }

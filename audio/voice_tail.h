@@ -53,6 +53,11 @@ void voice_tail_start(const VoiceBackend& backend, const char* program);
 // The count of frames heard now; 0 before the start.
 uint64_t voice_tail_frames();
 
+// Where the audio system itself says the sound is now (the frames it reported, less those
+// not yet heard), without the tail's estimate between its reports; on the fallback clock, or
+// in a state without a reading, the count above.
+uint64_t voice_tail_device_frames();
+
 // The backend's driver, "none" on the fallback clock or before the start.
 const char* voice_tail_driver();
 

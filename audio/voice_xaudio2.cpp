@@ -1,5 +1,8 @@
 // The soundtrack voice over XAudio2 2.9, loaded at run time from the system folder: one
-// buffer straight from the embedded PCM, played once; the voice's SamplesPlayed is the clock.
+// buffer straight from the embedded PCM, played once; the voice's SamplesPlayed, counted
+// from the frame its buffer starts at, is the clock. A seek (the live view's) replaces the
+// source voice with one whose buffer starts at the frame asked for, so the count starts
+// there exactly; a pause stops the voice where it is.
 // SamplesPlayed moves once per mixing pass (10 ms); the engine's pass callbacks say when
 // each pass ended, and between passes the count goes on at the soundtrack's rate from the
 // last one, never more than one pass ahead (the voice tail).
@@ -44,6 +47,8 @@ const WAVEFORMATEX soundtrack_format = {WAVE_FORMAT_PCM, SOUNDTRACK_CHANNELS, SO
 IXAudio2* engine = nullptr;
 IXAudio2MasteringVoice* mastering_voice = nullptr;
 IXAudio2SourceVoice* source_voice = nullptr;
+uint64_t first_frame = 0;  // the soundtrack's frame the source voice's buffer starts at
+bool stopped = false;      // paused: a new source voice waits for the play
 
 // Main thread only: the last SamplesPlayed seen, when its pass ended and how many passes
 // had ended by then, and the frames of one pass.
@@ -143,6 +148,29 @@ const char* find_sound_output() {
     return have_device ? nullptr : "no sound output device";
 }
 
+// A source voice holding the soundtrack from frame `from` (none at or after its end), not
+// started; the count of the one before, if any, is forgotten.
+const char* make_source_voice(uint64_t from) {
+    if (source_voice != nullptr) {
+        source_voice->DestroyVoice();
+        source_voice = nullptr;
+    }
+    const HRESULT result = engine->CreateSourceVoice(&source_voice, &soundtrack_format, 0, XAUDIO2_DEFAULT_FREQ_RATIO,
+                                                     nullptr, nullptr, nullptr);
+    if (FAILED(result) || source_voice == nullptr) return "source voice";
+    first_frame = std::min<uint64_t>(from, SOUNDTRACK_FRAMES);
+    samples_seen = 0;
+    samples_seen_at_ns = 0;
+    samples_seen_passes = passes_ended.load(std::memory_order_acquire);
+    if (first_frame == SOUNDTRACK_FRAMES) return nullptr;
+    XAUDIO2_BUFFER buffer = {};
+    buffer.Flags = XAUDIO2_END_OF_STREAM;
+    buffer.AudioBytes = static_cast<UINT32>(SOUNDTRACK_BYTES - first_frame * SOUNDTRACK_FRAME_BYTES);
+    buffer.pAudioData = soundtrack_pcm + first_frame * SOUNDTRACK_FRAME_BYTES;
+    if (FAILED(source_voice->SubmitSourceBuffer(&buffer, nullptr))) return "buffer submission";
+    return nullptr;
+}
+
 // The steps in order; the name of the first that fails, or null when the voice plays (its
 // count from *started_ns on).
 const char* start_voice(int64_t* started_ns) {
@@ -166,15 +194,7 @@ const char* start_voice(int64_t* started_ns) {
                                           XAUDIO2_DEFAULT_SAMPLERATE, 0, nullptr, nullptr,
                                           AudioCategory_GameEffects);
     if (FAILED(result)) return "mastering voice";
-    result = engine->CreateSourceVoice(&source_voice, &soundtrack_format, 0, XAUDIO2_DEFAULT_FREQ_RATIO,
-                                       nullptr, nullptr, nullptr);
-    if (FAILED(result) || source_voice == nullptr) return "source voice";
-
-    XAUDIO2_BUFFER buffer = {};
-    buffer.Flags = XAUDIO2_END_OF_STREAM;
-    buffer.AudioBytes = static_cast<UINT32>(SOUNDTRACK_BYTES);
-    buffer.pAudioData = soundtrack_pcm;
-    if (FAILED(source_voice->SubmitSourceBuffer(&buffer, nullptr))) return "buffer submission";
+    if (const char* failed = make_source_voice(0)) return failed;
     *started_ns = steady_now_ns();
     if (FAILED(source_voice->Start(0, XAUDIO2_COMMIT_NOW))) return "voice start";
     return nullptr;
@@ -212,12 +232,34 @@ VoiceReport read_voice() {
         samples_seen_passes = pass.passes;
         samples_seen_at_ns = pass.ended_ns != 0 ? pass.ended_ns : now;
     }
-    report.reported = samples_seen;
+    report.reported = first_frame + samples_seen;
     report.step = pass_frames * passes_in_update.load(std::memory_order_relaxed);
     // Nothing played yet: the count waits for the first pass instead of running ahead.
     report.since_ns = samples_seen != 0 ? now - samples_seen_at_ns : 0;
     report.read_ns = now;
     return report;
+}
+
+void pause_voice(bool paused) {
+    stopped = paused;
+    if (source_voice == nullptr) return;  // failed: the next read hands over
+    if (paused) {
+        source_voice->Stop(0, XAUDIO2_COMMIT_NOW);
+    } else {
+        source_voice->Start(0, XAUDIO2_COMMIT_NOW);
+    }
+}
+
+// A voice that cannot be made again leaves the count to the fallback clock, as a device
+// that fails does.
+void seek_voice(uint64_t frame) {
+    const char* failed = make_source_voice(frame);
+    if (failed == nullptr && !stopped && FAILED(source_voice->Start(0, XAUDIO2_COMMIT_NOW))) failed = "voice start";
+    if (failed != nullptr) {
+        if (source_voice != nullptr) source_voice->DestroyVoice();
+        source_voice = nullptr;
+        critical_error.store(E_FAIL);
+    }
 }
 
 const char* driver_name() { return "xaudio2"; }
@@ -229,7 +271,7 @@ void say_line(const char* line) {
     say(with_newline);
 }
 
-const VoiceBackend backend = {open_voice, read_voice, nullptr, nullptr, driver_name, nullptr,
+const VoiceBackend backend = {open_voice, read_voice, pause_voice, seek_voice, driver_name, nullptr,
                               say_line, "running silent on the system clock", UINT64_MAX};
 
 }  // namespace

@@ -35,8 +35,13 @@ zip_file="$scratch/first/vantorel-checkrun-win64.zip"
 tar_file="$scratch/first/vantorel-checkrun-linux-x86_64.tar.gz"
 web_file="$scratch/first/vantorel-checkrun-web.zip"
 
-check "zip contents: $(unzip -Z1 "$zip_file" | tr '\n' ' ')" \
-    test "$(unzip -Z1 "$zip_file" | sort | tr '\n' ' ')" = "vantorel.exe vantorel.nfo vantorel.png "
+# The show and the maker's kit: the live view with every shader source beside it.
+expected_zip="shaders/ vantorel-live.exe vantorel.exe vantorel.nfo vantorel.png "
+check "zip contents: $(unzip -Z1 "$zip_file" | grep -v '^shaders/.' | tr '\n' ' ')" \
+    test "$(unzip -Z1 "$zip_file" | sed 's|^shaders/.*|shaders/|' | LC_ALL=C sort -u | tr '\n' ' ')" = "$expected_zip"
+check "the zip's shaders are not the source tree's" \
+    test "$(unzip -Z1 "$zip_file" | sed -n 's|^shaders/||p' | LC_ALL=C sort | tr '\n' ' ')" = \
+    "$(cd "$source_dir/shaders" && find . -type f -name '*.glsl' | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')"
 check "tar contents: $(tar -tzf "$tar_file" | tr '\n' ' ')" \
     test "$(tar -tzf "$tar_file" | sort | tr '\n' ' ')" = "README.md vantorel vantorel-export vantorel.nfo vantorel.png "
 check "the archives of two runs differ" cmp -s "$zip_file" "$scratch/second/vantorel-checkrun-win64.zip"
@@ -61,7 +66,11 @@ for program in vantorel vantorel-export; do
 done
 check "vantorel loads the C++ runtime from the system" \
     bash -c "! ldd '$scratch/linux/vantorel' | grep -qE 'libstdc\+\+|libgcc_s'"
-check "vantorel.exe is not a Windows program" bash -c "file '$scratch/win64/vantorel.exe' | grep -q 'PE32+'"
+for program in vantorel.exe vantorel-live.exe; do
+    check "$program is not a Windows program" bash -c "file '$scratch/win64/$program' | grep -q 'PE32+'"
+done
+check "the zip's mandelbox fly scene differs from the source" \
+    cmp -s "$scratch/win64/shaders/scenes/mandelbox_fly.glsl" "$source_dir/shaders/scenes/mandelbox_fly.glsl"
 for wasm in vantorel.wasm vantorel_composer.wasm; do
     check "$wasm is not WebAssembly" bash -c "file '$scratch/web/$wasm' | grep -q WebAssembly"
 done

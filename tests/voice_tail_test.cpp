@@ -168,4 +168,25 @@ TEST(VoiceTail, PauseAndSeekReachTheDeviceAndTheCountStandsAtTheSeek) {
     EXPECT_STREQ(voice_tail_driver(), "none");
 }
 
+// What the device itself says: its report less what it still holds, never the tail's
+// estimate past the report, and the tail's own count where there is no report to give.
+TEST(VoiceTail, TheDevicePositionIsItsReportLessWhatItHolds) {
+    start_fake(nullptr);
+    fake.next = playing(50000, 2000, 441, 30 * MS, fake.from_ns + 2000 * MS);
+    EXPECT_EQ(voice_tail_device_frames(), 48000u);
+    fake.next = playing(1000, 2000, 441, 0, fake.from_ns + 2100 * MS);
+    EXPECT_EQ(voice_tail_device_frames(), 0u) << "more held than reported counts as none heard";
+    fake.next = playing(60000, 0, 441, 0, fake.from_ns + 2200 * MS);
+    ASSERT_EQ(voice_tail_frames(), 60000u);
+    fake.next.state = VoiceState::waiting;
+    EXPECT_EQ(voice_tail_device_frames(), 60000u);
+
+    start_fake("no device");
+    voice_tail_seek(70000);
+    voice_tail_pause(true);
+    sleep_ms(20);
+    EXPECT_EQ(voice_tail_device_frames(), 70000u) << "silent and paused, the count stands";
+    voice_tail_stop();
+}
+
 }  // namespace

@@ -6,7 +6,8 @@
 const char* const LIVE_USAGE =
     "usage: vantorel-live [WxH] [--shaders DIR]\n"
     "  WxH            the configured size the show is drawn at (default 1920x1080)\n"
-    "  --shaders DIR  the shaders folder to read and watch (default: the tree's own)\n";
+    "  --shaders DIR  the shaders folder to read and watch (default: the shaders folder\n"
+    "                 beside the program, else the source tree's)\n";
 
 namespace {
 

@@ -43,7 +43,7 @@ int live_programs_rebuild_for(const std::vector<std::string>& paths) {
         for (const std::string& file : live.assembly.files) {
             const std::string normal = normal_path(file);
             for (const std::string& path : changed)
-                if (normal == path || normal.rfind(path + "/", 0) == 0) reads = true;
+                if (normal == path || normal.rfind(normal_path(path + "/"), 0) == 0) reads = true;
         }
         if (!reads) continue;
         live_program_build(index);

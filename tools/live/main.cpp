@@ -1,10 +1,8 @@
 // vantorel-live: the show's passes in a resizable window, with shaders that reload from
 // the tree, time that can be paused, jogged and looped, and a panel.
-#include <SDL.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,18 +20,19 @@
 #include "host/exit_codes.h"
 #include "host/platform.h"
 #include "host/show.h"
-#include "tools/export/png_file.h"
 #include "direction/gpu_timers.h"
 #include "tools/live/live_gl.h"
 #include "tools/live/live_keys.h"
 #include "tools/live/live_options.h"
 #include "tools/live/live_pace.h"
+#include "tools/live/live_platform.h"
 #include "tools/live/live_programs.h"
 #include "tools/live/live_time.h"
 #include "tools/live/live_view.h"
 #include "tools/live/live_voice.h"
 #include "tools/live/panel.h"
 #include "tools/live/shader_watch.h"
+#include "tools/live/still_png.h"
 
 LiveView live_view;
 
@@ -97,15 +96,17 @@ void draw_passes(const FramePlan& plan) {
 }
 
 // One line on stdout for every change of time the maker asks for: where the picture is,
-// and where the sound plays from.
+// where the sound's clock is, and where the device itself says it plays.
 void report(const char* what) {
     const int64_t sound = live_voice_position();
+    const int64_t voice = live_voice_device_position();
     const BarBeat bb = bar_beat(live_view.position);
     char line[256];
-    std::snprintf(line, sizeof line, "%s: time %.9g frame %lld sound %lld bar %lld beat %d%s", what,
+    std::snprintf(line, sizeof line, "%s: time %.9g frame %lld sound %lld voice %lld bar %lld beat %d%s", what,
                   static_cast<double>(demo_time_from_frames(static_cast<uint64_t>(live_view.position))),
                   static_cast<long long>(live_view.position), static_cast<long long>(sound),
-                  static_cast<long long>(bb.bar), bb.beat, live_voice_paused() ? " paused" : "");
+                  static_cast<long long>(voice), static_cast<long long>(bb.bar), bb.beat,
+                  live_voice_paused() ? " paused" : "");
     live_view.message = line;
     std::printf("%s\n", line);
     std::fflush(stdout);
@@ -125,7 +126,7 @@ void write_still() {
     char name[64];
     std::snprintf(name, sizeof name, "vantorel-live-%lld.png", static_cast<long long>(live_view.position));
     std::string error;
-    if (!write_png(name, pixels.data(), w, h, 3, &error)) {
+    if (!write_still_png(name, pixels.data(), w, h, 3, &error)) {
         std::fprintf(stderr, "vantorel-live: %s\n", error.c_str());
         return;
     }
@@ -225,9 +226,20 @@ bool reload_settled(Reload* reload) {
     return true;
 }
 
+// The shaders folder beside the executable, as a release unpacks it; without one (a build
+// tree), the source tree's.
+std::string default_shaders_folder() {
+    if (const std::string folder = executable_folder(); !folder.empty()) {
+        const std::filesystem::path beside = std::filesystem::path(folder) / "shaders";
+        if (std::error_code error; std::filesystem::is_directory(beside, error)) return beside.string();
+    }
+    return VANTOREL_SOURCE_SHADERS_DIR;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    console_attach();
     LiveOptions options;
     std::string error;
     if (!live_options_read(argc - 1, argv + 1, &options, &error)) {
@@ -238,9 +250,8 @@ int main(int argc, char** argv) {
         std::printf("%s", LIVE_USAGE);
         return 0;
     }
-    if (options.shaders.empty()) options.shaders = VANTOREL_SOURCE_SHADERS_DIR;
-    struct stat folder {};
-    if (stat(options.shaders.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+    if (options.shaders.empty()) options.shaders = default_shaders_folder();
+    if (std::error_code error; !std::filesystem::is_directory(options.shaders, error))
         return fail(2, options.shaders + ": not a folder");
 
     platform_catch_quit_signals();
@@ -248,7 +259,7 @@ int main(int argc, char** argv) {
     configured_size = ConfiguredSize{options.width, options.height};
     demo_window.full_screen = 0;
     if (!window_init(&demo_window)) {
-        const std::string reason = SDL_GetError();
+        const std::string reason = window_error();
         window_close(&demo_window);
         return fail(EXIT_WINDOW, "cannot open the window: " + reason);
     }

@@ -1,9 +1,7 @@
 #include "tools/live/panel.h"
 
-#include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <iterator>
@@ -15,6 +13,7 @@
 #include "direction/frame_scale.h"
 #include "direction/gpu_timers.h"
 #include "direction/timeline.h"
+#include "tools/live/live_platform.h"
 #include "tools/live/live_view.h"
 #include "tools/live/live_voice.h"
 
@@ -126,21 +125,17 @@ bool panel_init(const DemoWindow& window) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no settings file left behind
     ImGui::StyleColorsDark();
-    return ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.window), window.gl_context) &&
-           ImGui_ImplOpenGL3_Init("#version 130");
+    return panel_platform_init(window) && ImGui_ImplOpenGL3_Init("#version 130");
 }
 
 bool panel_event(const void* native) {
-    const SDL_Event& event = *static_cast<const SDL_Event*>(native);
-    ImGui_ImplSDL2_ProcessEvent(&event);
-    const bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
-                       event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEWHEEL;
+    const bool mouse = panel_platform_event(native);
     return mouse && ImGui::GetIO().WantCaptureMouse;
 }
 
 void panel_draw(const char* errors) {
     ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
+    panel_platform_new_frame();
     ImGui::NewFrame();
     if (live_view.panel_shown) panel_window();
     if (errors != nullptr && errors[0] != '\0') log_window(errors);
@@ -150,6 +145,6 @@ void panel_draw(const char* errors) {
 
 void panel_shutdown() {
     ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
+    panel_platform_shutdown();
     ImGui::DestroyContext();
 }

@@ -8,7 +8,7 @@
 
 bool panel_init(const DemoWindow& window);
 
-// Hands a native event of the window (an SDL_Event) to the panel; true when the panel takes
+// Hands a native event of the window (an SDL_Event, or a Win32 MSG) to the panel; true when the panel takes
 // it (a click on the panel).
 bool panel_event(const void* event);
 

@@ -1,12 +1,12 @@
-// Watches folders for files written, replaced, created or removed (inotify), without
-// blocking. An editor that saves by writing a new file and renaming it over the old one is
-// seen as well as one that writes in place.
+// Watches folders for files written, replaced, created or removed, without blocking
+// (inotify on Linux, ReadDirectoryChangesW on Windows). An editor that saves by writing a
+// new file and renaming it over the old one is seen as well as one that writes in place.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// Starts watching; false (with errno's reason on stderr) when inotify is not available.
+// Starts watching; false (with the reason on stderr) when the system cannot watch.
 bool shader_watch_start();
 
 // Adds folders not watched yet; a folder that cannot be watched is skipped.
