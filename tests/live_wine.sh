@@ -31,29 +31,6 @@ shaders=$(realpath "$2")
 export_tool=${3:+$(realpath "$3")}
 [ -f "$exe" ] || { echo "no executable at $1"; exit 1; }
 
-find_tool() {
-    local name
-    for name in "$@"; do
-        if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
-    done
-    echo "missing tool: $1" >&2
-    return 1
-}
-wine=$(find_tool wine64 /usr/lib/wine/wine64 wine)
-wineserver="$(dirname "$(realpath "$wine")")/wineserver"
-[ -x "$wineserver" ] || wineserver=$(find_tool wineserver)
-for tool in Xvfb xdotool xwd xwdtopnm ppmhist pngtopnm; do find_tool "$tool" >/dev/null; done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-live-wine.XXXXXX")
-xvfb_pid=""
-cleanup() {
-    # Ends only what this test started: the processes of its own prefix, its X server.
-    WINEPREFIX="$work/prefix" "$wineserver" -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # On stderr, so that it is seen from inside a command substitution too (which it ends, and
 # the script with it).
 fail() {
@@ -66,37 +43,8 @@ fail() {
     exit 1
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-mkdir -p "$HOME"
-# An ALSA sink that discards the sound, for Wine's XAudio2 to play on.
-printf 'pcm.!default {\n    type null\n}\n' >"$HOME/.asoundrc"
-
-make_prefix() {  # make_prefix FOLDER HOME
-    WINEPREFIX="$1" HOME="$2" "$wine" wineboot --init >"$work/wineboot.log" 2>&1 &&
-        WINEPREFIX="$1" "$wineserver" -w || fail "wineboot failed"
-}
-if [ -n "${WINE_PREFIX_CACHE:-}" ]; then
-    cached="$WINE_PREFIX_CACHE/$("$wine" --version | tr -c 'A-Za-z0-9.\n' _)"
-    if [ ! -d "$cached" ]; then
-        echo "setting up the Wine prefix to copy from"
-        mkdir -p "$WINE_PREFIX_CACHE/home"
-        make_prefix "$cached.$$" "$WINE_PREFIX_CACHE/home"
-        mv -T "$cached.$$" "$cached" 2>/dev/null || rm -rf "$cached.$$"
-    fi
-    cp -a "$cached" "$WINEPREFIX"
-else
-    echo "setting up the Wine prefix"
-    make_prefix "$WINEPREFIX" "$HOME"
-fi
+wine_screen=640x480x24 wine_work_name=vantorel-live-wine wine_tools=pngtopnm
+source "$(dirname "$0")/wine_xvfb.sh"
 
 # The kit as the zip unpacks it.
 mkdir "$work/kit"
