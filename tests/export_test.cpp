@@ -1159,8 +1159,8 @@ TEST(Export, ProgressInALogIsALineEachTenth) {
         std::string args, label;
         std::vector<int> percents;
     } cases[] = {
-        // 20 frames: a tenth every two.
-        {"frames --from 10 --to 10.4 --fps 50 --size 16x16 -o " + folder / "seq", "",
+        // 20 frames (both ends included): a tenth every two.
+        {"frames --from 10 --to 10.38 --fps 50 --size 16x16 -o " + folder / "seq", "",
          {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
         // 3 frames: each passes a tenth.
         {"video --from 10 --to 10.2 --fps 50 --size 16x16 --part 2/4 -o " + folder / "part_2.mkv", "part 2/4: ",
