@@ -27,8 +27,8 @@ if [ "${VANTOREL_SLURM_INSIDE:-}" != 1 ]; then
 fi
 
 export_tool=$(realpath "$1")
-# Slurm resolves its listening address with AI_ADDRCONFIG, which counts no address but
-# 127.0.0.1's own as loopback: a second loopback address lets it bind here.
+# Slurm looks up the address to listen on with AI_ADDRCONFIG, which finds nothing where the
+# only IPv4 address is 127.0.0.1; a second loopback address, on lo too, satisfies it.
 ip link set lo up
 ip addr add 127.0.0.2/8 dev lo
 
@@ -141,7 +141,6 @@ done
 [ "$join_state" = COMPLETED ] || fail "the join job is '$join_state', not completed"
 echo "$SECONDS s: the join job is done"
 wait "$whole" || { cat "$work/whole.log"; fail "the whole capture failed"; }
-
 
 # Each part's log holds its progress as lines, as a log should.
 for k in 1 2 3 4; do
