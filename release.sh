@@ -4,6 +4,7 @@
 #                                         maker's kit: vantorel-live.exe with shaders/ beside it
 #   vantorel-VERSION-linux-x86_64.tar.gz  vantorel, vantorel-export, the .nfo, the .png, README.md
 #   vantorel-VERSION-web.zip              the web build's page, scripts and WebAssembly
+# and in each, LICENSE (our code's) and FONTS.txt (the licences of the fonts the text is drawn from).
 # Usage: ./release.sh [VERSION]   (default: git describe --always --dirty)
 # Prints each archive's path and size in bytes, one a line.
 # The archives of one commit come out the same on every run: names sorted, every file
@@ -74,6 +75,10 @@ for folder in win64 linux; do
     install -m 0644 release/vantorel.nfo "$stage/vantorel.png" "$stage/$folder/"
 done
 install -m 0644 README.md "$stage/linux/README.md"
+for folder in win64 linux web; do
+    install -m 0644 LICENSE "$stage/$folder/LICENSE"
+    install -m 0644 assets/atlas/FONTS.txt "$stage/$folder/FONTS.txt"
+done
 install -m 0644 "$web_build/bin/index.html" "$web_build/bin/atlases.rgba.gz" "$web_build/bin/vantorel.js" \
     "$web_build/bin/vantorel.wasm" "$web_build/bin/vantorel_composer.js" "$web_build/bin/vantorel_composer.wasm" \
     "$stage/web/"

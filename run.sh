@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source cmake/deps.sh
-# The show alone: no exporter, so none of its libraries.
+# The show alone: no exporter, so none of its libraries. A folder of its own, so that this
+# build and test.sh's build/ (everything, other options) never rebuild each other.
 need_packages "${SHOW_PACKAGES[@]}"
-cmake -S . -B build -G Ninja -DVANTOREL_TESTS=OFF -DVANTOREL_TOOLS=OFF >/dev/null
-cmake --build build -j2 --target vantorel
-exec ./build/bin/vantorel "$@"
+cmake -S . -B build-show -G Ninja -DVANTOREL_TOOLS=OFF >/dev/null
+cmake --build build-show -j2 --target vantorel
+exec ./build-show/bin/vantorel "$@"

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "audio/alsa_quiet.h"
 #include "audio/clock.h"
 #include "audio/soundtrack.h"
 
@@ -80,6 +81,7 @@ bool open_device() {
     want.channels = SOUNDTRACK_CHANNELS;
     want.samples = DEVICE_BUFFER_FRAMES;
     want.callback = fill;
+    quiet_alsa_errors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // No format change allowed: SDL converts to the device's format if it must.
     device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);

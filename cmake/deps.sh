@@ -29,7 +29,8 @@ SHOW_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libegl-dev
 BUILD_PACKAGES=("${SHOW_PACKAGES[@]}" libpng-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
     libcli11-dev libimgui-dev libstb-dev zip git)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libebur128-dev xvfb xauth xdotool x11-utils x11-apps netpbm wine64
-    clang libclang-rt-14-dev unzip file glslang-tools mesa-vulkan-drivers pulseaudio pulseaudio-utils parallel)
+    clang libclang-rt-14-dev unzip file glslang-tools mesa-vulkan-drivers pulseaudio pulseaudio-utils parallel
+    slurmctld slurmd slurm-client munge ffmpeg iproute2)
 # The web build (Emscripten) and the browser its tests drive.
 WEB_PACKAGES=(emscripten chromium firefox-esr)
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +170,23 @@ bool x11_started_on_retry() {
     return started;
 }
 
+// libwayland-client prints its own errors to stderr ("error: XDG_RUNTIME_DIR is invalid or not
+// set in the environment.") when SDL tries Wayland with no session there; the show says what a
+// missing display means in a line of its own. SDL loads the library at run time, so it is
+// reached the same way, and the reference taken keeps the handler in place.
+void ignore_wayland_log(const char*, va_list) {}
+
+void quiet_wayland_log() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* wayland = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (wayland == nullptr) return;
+    using SetHandler = void (*)(void (*)(const char*, va_list));
+    const auto set_handler = reinterpret_cast<SetHandler>(dlsym(wayland, "wl_log_set_handler_client"));
+    if (set_handler != nullptr) set_handler(ignore_wayland_log);
+}
+
 void set_viewport(int width, int height) {
     // The size as the low and high 16 bits of one 32-bit word, as window messages carry it.
     glViewport(0, 0, width & 0xFFFF, height & 0xFFFF);
@@ -218,11 +236,13 @@ void platform_message(void* owner, const char* text, const char* caption, Messag
 
 int window_init(DemoWindow* w) {
     // Stands where the window class is registered on Windows.
+    quiet_wayland_log();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
     if (!video_driver_wanted() && !x11_started_on_retry()) {
         std::fprintf(stderr,
                      "vantorel: no display to show the window on (SDL fell back to its %s "
-                     "driver); vantorel-export renders the show without one\n",
+                     "driver); start it from a desktop session or with DISPLAY naming an X "
+                     "display, or see README.md for the other ways to watch (a browser, a video)\n",
                      SDL_GetCurrentVideoDriver());
         return 0;
     }

@@ -1137,17 +1137,49 @@ TEST(Export, AnInterruptedVideoLeavesNothing) {
     for (const auto& c : cases) {
         Folder folder;
         const Child child = start(Launch{split("video --from 5 --to 100 --fps 30 --size 64x36 -o " + folder / "clip.mp4")});
-        // Once two frames are done the file is open and being written.
+        // Once a progress line is out (a tenth of the frames) the file is open and being written.
         const auto deadline = steady::now() + 60s;
-        while (slurp(child.err).find(" 2/") == std::string::npos && steady::now() < deadline)
+        while (slurp(child.err).find("frames/s") == std::string::npos && steady::now() < deadline)
             std::this_thread::sleep_for(10ms);
         ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the clip was done before the signal";
         kill(child.pid, c.signal);
         const Exit r = finish(child, 10s);
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.code, c.code) << r.err;
-        EXPECT_NE(r.err.find(" 2/"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("frames/s"), std::string::npos) << r.err;
         EXPECT_TRUE(folder.names().empty()) << "a clip or its temporary was left";
+    }
+}
+
+// stderr here is a file, as in a batch system's log: progress comes as whole lines, one
+// each tenth of the frames (and at the end), each with its label, and no carriage return.
+TEST(Export, ProgressInALogIsALineEachTenth) {
+    Folder folder;
+    const struct {
+        std::string args, label;
+        std::vector<int> percents;
+    } cases[] = {
+        // 20 frames (both ends included): a tenth every two.
+        {"frames --from 10 --to 10.38 --fps 50 --size 16x16 -o " + folder / "seq", "",
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+        // 3 frames: each passes a tenth.
+        {"video --from 10 --to 10.2 --fps 50 --size 16x16 --part 2/4 -o " + folder / "part_2.mkv", "part 2/4: ",
+         {33, 66, 100}},
+    };
+    for (const auto& c : cases) {
+        const Exit r = run(c.args);
+        ASSERT_EQ(r.code, 0) << c.args << ": " << r.err;
+        EXPECT_EQ(r.err.find('\r'), std::string::npos) << c.args << ": " << r.err;
+        std::vector<int> percents;
+        std::istringstream text(r.err);
+        for (std::string line; std::getline(text, line);) {
+            if (line.find("frames/s") == std::string::npos) continue;
+            EXPECT_EQ(line.rfind(c.label, 0), 0u) << line;
+            int percent = -1;
+            EXPECT_EQ(std::sscanf(line.c_str() + std::min(c.label.size(), line.size()), "%d%%", &percent), 1) << line;
+            percents.push_back(percent);
+        }
+        EXPECT_EQ(percents, c.percents) << c.args << ": " << r.err;
     }
 }
 

@@ -13,6 +13,12 @@ pkg_check_modules(FFMPEG_READ REQUIRED IMPORTED_TARGET libavcodec libavformat li
 target_link_libraries(export_test PRIVATE PNG::PNG PkgConfig::FFMPEG_READ vantorel_export_request
                       vantorel_picture_compare)
 
+# The README's Slurm recipe on a one-node Slurm of this machine, in namespaces of its own
+# (loopback network, private munge and configuration): four parts as a job array, the join
+# as a job that waits for them, the result against the whole clip. Needs root (77: skipped).
+add_test(NAME slurm_farm COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/slurm_farm.sh $<TARGET_FILE:vantorel-export>)
+set_tests_properties(slurm_farm PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+
 # release.sh end to end with a small screenshot: its own Linux build (the first run builds it;
 # later runs only what changed), this build's generators, and the Windows and web builds
 # test.sh makes when they are named.

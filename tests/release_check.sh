@@ -36,19 +36,19 @@ tar_file="$scratch/first/vantorel-checkrun-linux-x86_64.tar.gz"
 web_file="$scratch/first/vantorel-checkrun-web.zip"
 
 # The show and the maker's kit: the live view with every shader source beside it.
-expected_zip="shaders/ vantorel-live.exe vantorel.exe vantorel.nfo vantorel.png "
+expected_zip="FONTS.txt LICENSE shaders/ vantorel-live.exe vantorel.exe vantorel.nfo vantorel.png "
 check "zip contents: $(unzip -Z1 "$zip_file" | grep -v '^shaders/.' | tr '\n' ' ')" \
     test "$(unzip -Z1 "$zip_file" | sed 's|^shaders/.*|shaders/|' | LC_ALL=C sort -u | tr '\n' ' ')" = "$expected_zip"
 check "the zip's shaders are not the source tree's" \
     test "$(unzip -Z1 "$zip_file" | sed -n 's|^shaders/||p' | LC_ALL=C sort | tr '\n' ' ')" = \
     "$(cd "$source_dir/shaders" && find . -type f -name '*.glsl' | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')"
 check "tar contents: $(tar -tzf "$tar_file" | tr '\n' ' ')" \
-    test "$(tar -tzf "$tar_file" | sort | tr '\n' ' ')" = "README.md vantorel vantorel-export vantorel.nfo vantorel.png "
+    test "$(tar -tzf "$tar_file" | LC_ALL=C sort | tr '\n' ' ')" = "FONTS.txt LICENSE README.md vantorel vantorel-export vantorel.nfo vantorel.png "
 check "the archives of two runs differ" cmp -s "$zip_file" "$scratch/second/vantorel-checkrun-win64.zip"
 check "the archives of two runs differ" cmp -s "$tar_file" "$scratch/second/vantorel-checkrun-linux-x86_64.tar.gz"
 check "web zip contents: $(unzip -Z1 "$web_file" | tr '\n' ' ')" \
-    test "$(unzip -Z1 "$web_file" | sort | tr '\n' ' ')" = \
-    "atlases.rgba.gz index.html vantorel.js vantorel.wasm vantorel_composer.js vantorel_composer.wasm "
+    test "$(unzip -Z1 "$web_file" | LC_ALL=C sort | tr '\n' ' ')" = \
+    "FONTS.txt LICENSE atlases.rgba.gz index.html vantorel.js vantorel.wasm vantorel_composer.js vantorel_composer.wasm "
 check "the archives of two runs differ" cmp -s "$web_file" "$scratch/second/vantorel-checkrun-web.zip"
 
 mkdir "$scratch/linux" "$scratch/win64"
@@ -89,4 +89,17 @@ for folder in linux win64; do
     check "$folder: the screenshot is not a 64x36 PNG" \
         bash -c "file '$scratch/$folder/vantorel.png' | grep -q 'PNG image data, 64 x 36'"
 done
+# The licences go as they are in the tree; the fonts' name each font the atlases are drawn from.
+for folder in linux win64 web; do
+    check "$folder: LICENSE differs from the tree's" cmp -s "$source_dir/LICENSE" "$scratch/$folder/LICENSE"
+    check "$folder: FONTS.txt differs from the tree's" \
+        cmp -s "$source_dir/assets/atlas/FONTS.txt" "$scratch/$folder/FONTS.txt"
+done
+# Every font the atlas maker is built with, by file and package, as its build names them.
+fonts=$(sed -n 's/^ *vantorel_atlas_font([A-Z_]* \([^ ]*\) \([^ )]*\)).*/\1 \2/p' "$source_dir/assets/atlas/CMakeLists.txt")
+check "no font found in assets/atlas/CMakeLists.txt" test -n "$fonts"
+while read -r file package; do
+    check "FONTS.txt does not name $file ($package)" \
+        bash -c "grep -qF '$file' '$scratch/linux/FONTS.txt' && grep -qF '$package' '$scratch/linux/FONTS.txt'"
+done <<<"$fonts"
 [ "$failures" -eq 0 ]

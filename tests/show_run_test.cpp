@@ -163,9 +163,17 @@ TEST(ShowRun, ABudgetTakesTheSceneDownUnlessExact) {
 }
 
 TEST(ShowRun, WithoutAnAudioDeviceRunsOnTheSystemClock) {
-    const Finished run = run_binary({"32x18"}, {"SDL_AUDIODRIVER=no_such_driver"}, 1500);
-    EXPECT_EQ(run.exit_code, EXIT_OK) << run.err;
-    EXPECT_NE(run.err.find("no audio device"), std::string::npos) << run.err;
+    const std::vector<std::string> cases[] = {
+        {"SDL_AUDIODRIVER=no_such_driver"},
+        // ALSA asked for a device it does not know: libasound's own error lines stay unprinted.
+        {"SDL_AUDIODRIVER=alsa", "AUDIODEV=vantorel_no_such_device"},
+    };
+    for (const auto& env : cases) {
+        const Finished run = run_binary({"32x18"}, env, 1500);
+        EXPECT_EQ(run.exit_code, EXIT_OK) << env[0] << ": " << run.err;
+        EXPECT_NE(run.err.find("no audio device"), std::string::npos) << env[0] << ": " << run.err;
+        EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
+    }
 }
 
 TEST(ShowRun, StartUpFailuresReportAndExitNonZero) {
@@ -184,6 +192,8 @@ TEST(ShowRun, StartUpFailuresReportAndExitNonZero) {
         {{"32x18"}, {"SDL_VIDEODRIVER=no_such_driver"}, EXIT_WINDOW, "error: window_init()!"},
         // No display, and no driver asked for: SDL's offscreen fallback is not taken.
         {{"32x18"}, {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="}, EXIT_WINDOW, "error: window_init()!"},
+        // ... and the viewer is told what would show it.
+        {{"32x18"}, {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="}, EXIT_WINDOW, "desktop session or with DISPLAY"},
     };
     for (const Case& c : cases) {
         const Finished run = run_binary(c.args, c.env);

@@ -31,6 +31,7 @@
 #include "tools/export/light_curve.h"
 #include "tools/export/output_file.h"
 #include "tools/export/png_file.h"
+#include "tools/export/progress.h"
 #include "tools/export/request.h"
 #include "tools/export/scene_upscale.h"
 #include "tools/export/shader_ab.h"
@@ -86,16 +87,15 @@ void command_frame(const ExportRequest& request) {
     save_png(request.output, pixels, w, h, 3);
 }
 
-void progress(long done, long total, std::chrono::steady_clock::time_point start, const char* label = "") {
+// Frames done of total, with the rate and the time left, as progress.h shows it.
+void progress(Progress* shown, long done, long total, std::chrono::steady_clock::time_point start) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
     const double left = rate > 0 ? static_cast<double>(total - done) / rate : 0;
-    constexpr int width = 30;
-    const int filled = static_cast<int>(width * done / std::max(total, 1L));
-    std::fprintf(stderr, "\r%s[%.*s%*s] %ld/%ld  %.2f frames/s  %02d:%02d left ", label, filled,
-                 "##############################", width - filled, "", done, total, rate,
-                 static_cast<int>(left) / 60, static_cast<int>(left) % 60);
-    if (done == total) std::fputc('\n', stderr);
+    char detail[96];
+    std::snprintf(detail, sizeof detail, "%ld/%ld  %.2f frames/s  %02d:%02d left", done, total, rate,
+                  static_cast<int>(left) / 60, static_cast<int>(left) % 60);
+    progress_show(shown, done, total, detail);
 }
 
 void command_frames(const ExportRequest& request) {
@@ -111,6 +111,7 @@ void command_frames(const ExportRequest& request) {
     StartupTimes times;
     start_renderer(request.width, request.height, &times);
     const auto start = std::chrono::steady_clock::now();
+    Progress shown = progress_on_stderr("");
     for (long i = 0; i < total; ++i) {
         frame_passes(as_asked(plan_frame(frames_time(request.from, request.fps, i)), request), render_targets);
         int w = 0, h = 0;
@@ -118,7 +119,7 @@ void command_frames(const ExportRequest& request) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%05ld.png", i);
         save_png(dir + name, pixels, w, h, 3);
-        progress(i + 1, total, start);
+        progress(&shown, i + 1, total, start);
     }
 }
 
@@ -150,13 +151,14 @@ void command_video(const ExportRequest& request) {
     std::string error;
     if (!video_open(request.output, clip, &file, &error)) fail(EXIT_FAILED, error);
     const auto start = std::chrono::steady_clock::now();
+    Progress shown = progress_on_stderr(label);
     for (long i = 0; i < clip.frames; ++i) {
         frame_passes(as_asked(plan_frame(frames_time(request.from, request.fps, first_frame + i)), request),
                      render_targets);
         int w = 0, h = 0;
         const std::vector<unsigned char> pixels = read_target(Target::final_frame, 3, &w, &h);
         if (!video_add_frame(&file, pixels.data(), &error)) fail(EXIT_FAILED, error);
-        progress(i + 1, clip.frames, start, label.c_str());
+        progress(&shown, i + 1, clip.frames, start);
     }
     if (!video_finish(&file, &error)) fail(EXIT_FAILED, error);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,7 +1,5 @@
 #include "tools/export/soundtrack_made.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "assets/composer/render.h"
 #include "assets/composer/timing.h"
 #include "audio/soundtrack.h"
+#include "tools/export/progress.h"
 #include "tools/export/soundtrack_block.h"
 
 static_assert(SOUNDTRACK_BLOCK_BYTES == SOUNDTRACK_BYTES);
@@ -24,13 +23,15 @@ using steady = std::chrono::steady_clock;
 constexpr double PROGRESS_AFTER_S = 0.5;
 
 steady::time_point started;
+Progress shown;
 bool progress_shown = false;
 
 void show_progress(int64_t done, int64_t total) {
-    if (!progress_shown && isatty(STDERR_FILENO) == 0) return;
+    if (!progress_shown && !shown.terminal) return;
     if (!progress_shown && std::chrono::duration<double>(steady::now() - started).count() < PROGRESS_AFTER_S) return;
     progress_shown = true;
-    std::fprintf(stderr, "\rmaking the soundtrack: %3d%% ", static_cast<int>(100 * done / (total > 0 ? total : 1)));
+    // The last figure is said with the time taken, below.
+    if (done < total) progress_show(&shown, done, total, "");
 }
 
 }  // namespace
@@ -39,14 +40,16 @@ const unsigned char* soundtrack_made() {
     static bool made = false;
     if (made) return soundtrack_pcm;
     started = steady::now();
+    shown = progress_on_stderr("making the soundtrack: ");
     RenderOptions options;
     options.progress = show_progress;
     const std::vector<int16_t> samples = render_soundtrack(options);
     // Little-endian samples, as the show's embedded file holds them.
     std::memcpy(soundtrack_block(), samples.data(), SOUNDTRACK_BYTES);
     if (progress_shown) {
-        std::fprintf(stderr, "\rmaking the soundtrack: 100%%, %.1f s\n",
-                     std::chrono::duration<double>(steady::now() - started).count());
+        char text[48];
+        std::snprintf(text, sizeof text, "100%%, %.1f s", std::chrono::duration<double>(steady::now() - started).count());
+        progress_end(&shown, text);
     }
     made = true;
     return soundtrack_pcm;
