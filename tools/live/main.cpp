@@ -22,7 +22,7 @@
 #include "host/exit_codes.h"
 #include "host/platform.h"
 #include "host/show.h"
-#include "tools/export/png_file.h"
+#include "tools/common/png_file.h"
 #include "direction/gpu_timers.h"
 #include "tools/live/live_gl.h"
 #include "tools/live/live_keys.h"
