@@ -11,7 +11,7 @@ float demo_time_from_frames(uint64_t frames_played) {
     const float seconds = static_cast<float>(static_cast<double>(milliseconds));
     // Both steps in single precision, with single-precision constants.
     const float scaled = seconds * 0.001f;
-    return scaled + 0.42f;
+    return scaled + DEMO_TIME_OFFSET;
 }
 
 float demo_time() { return demo_time_from_frames(soundtrack_frames_played()); }

@@ -3,6 +3,14 @@
 
 #include <cstdint>
 
+#include "assets/soundtrack_grid.h"
+
+// The demo time runs this far ahead of the sound: demo time = sound position + 0.42 s.
+constexpr float DEMO_TIME_OFFSET = 0.42f;
+// The same lead in sample frames, to the nearest (18,522).
+constexpr int64_t DEMO_TIME_OFFSET_FRAMES =
+    static_cast<int64_t>(static_cast<double>(DEMO_TIME_OFFSET) * SAMPLE_RATE + 0.5);
+
 // The run ends after the first frame whose demo time exceeds this.
 constexpr float DEMO_END_TIME = 196.0f;
 

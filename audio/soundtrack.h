@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
-constexpr uint32_t SOUNDTRACK_RATE = 44100;
+#include "assets/soundtrack_grid.h"
+
+constexpr uint32_t SOUNDTRACK_RATE = SAMPLE_RATE;
 constexpr uint32_t SOUNDTRACK_CHANNELS = 2;
 constexpr uint32_t SOUNDTRACK_FRAME_BYTES = 4;
-constexpr size_t SOUNDTRACK_BYTES = 34653256;
-constexpr uint64_t SOUNDTRACK_FRAMES = SOUNDTRACK_BYTES / SOUNDTRACK_FRAME_BYTES;
+constexpr uint64_t SOUNDTRACK_FRAMES = SOUNDTRACK_LENGTH;
+constexpr size_t SOUNDTRACK_BYTES = SOUNDTRACK_FRAMES * SOUNDTRACK_FRAME_BYTES;
 
 extern "C" const unsigned char soundtrack_pcm[];
 extern "C" const unsigned char soundtrack_pcm_end[];

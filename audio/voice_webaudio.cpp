@@ -30,9 +30,9 @@ namespace {
 
 // Starts the player (or the buffer) on the context that the page made in the Play click
 // (Module.vantorelSound: {context} at 44,100 Hz asked for, with the player loaded, or
-// {error}). Returns 0 when there is no soundtrack or Web Audio fails; the reason goes to
-// the console.
-EM_JS(int, web_voice_start, (), {
+// {error}). rate is the soundtrack's. Returns 0 when there is no soundtrack or Web Audio
+// fails; the reason goes to the console.
+EM_JS(int, web_voice_start, (int rate), {
     const track = Module.vantorelSoundtrack;
     const startPlayer = Module.vantorelStartPlayer;
     const sound = Module.vantorelSound;
@@ -45,11 +45,11 @@ EM_JS(int, web_voice_start, (), {
     try {
         if (!sound || sound.error) throw sound ? sound.error : new Error("no context was made");
         const context = sound.context;
-        const voice = {context : context, marks : [], player : null, since : performance.now(), ran : false,
+        const voice = {context : context, rate : rate, marks : [], player : null, since : performance.now(), ran : false,
                        heard : -1, heardAt : 0, step : 0, stamped : false};
         if (startPlayer) {
             // The player's samples are the context's: it must run at the soundtrack's rate.
-            if (context.sampleRate !== 44100) {
+            if (context.sampleRate !== rate) {
                 context.close();
                 throw new Error("the sound device runs at " + context.sampleRate + " Hz");
             }
@@ -61,9 +61,9 @@ EM_JS(int, web_voice_start, (), {
         } else {
             // A context at another rate resamples the buffer, which keeps its own 44,100 Hz;
             // the position below is in seconds either way.
-            if (context.sampleRate !== 44100)
+            if (context.sampleRate !== rate)
                 console.log("vantorel: the sound device runs at " + context.sampleRate + " Hz");
-            const buffer = context.createBuffer(2, track.frames, 44100);
+            const buffer = context.createBuffer(2, track.frames, rate);
             const left = buffer.getChannelData(0);
             const right = buffer.getChannelData(1);
             let i = 0;
@@ -79,12 +79,12 @@ EM_JS(int, web_voice_start, (), {
             // stands still, so the position counts from when it really plays.
             const startTime = context.currentTime;
             source.start(startTime);
-            voice.marks.push({at : startTime * 44100, played : 0, playing : true});
+            voice.marks.push({at : startTime * rate, played : 0, playing : true});
         }
         // The sound's frame at a time of the context, and whether it moves on from there:
         // from the last mark at or before it (none: not started yet).
         voice.soundAt = (time) => {
-            const frame = time * 44100;
+            const frame = time * rate;
             for (let i = voice.marks.length - 1; i >= 0; i--) {
                 const mark = voice.marks[i];
                 if (mark.at <= frame)
@@ -155,7 +155,7 @@ EM_JS(int, web_voice_read, (double* reading), {
     voice.heardAt = at;
     const [played, moving] = voice.soundAt(heard);
     HEAPF64[reading >> 3] = played;
-    HEAPF64[(reading >> 3) + 1] = moving ? voice.step * 44100 : 0;
+    HEAPF64[(reading >> 3) + 1] = moving ? voice.step * voice.rate : 0;
     HEAPF64[(reading >> 3) + 2] = moving ? (now - at) * 1e6 : 0;
     return 0;
 });
@@ -182,7 +182,7 @@ bool scripted = false;
 VoiceOpened open_voice() {
     const int64_t from_ns = steady_now_ns();
     scripted = web_voice_script_given() != 0;
-    if (!scripted && web_voice_start() == 0) return {"no Web Audio", 0};
+    if (!scripted && web_voice_start(static_cast<int>(SOUNDTRACK_RATE)) == 0) return {"no Web Audio", 0};
     return {nullptr, from_ns};
 }
 

@@ -1,54 +1,13 @@
+// The show's render targets: made at the configured size, and the lamp map.
 #include "direction/targets.h"
-
-#include <algorithm>
 
 #include "direction/configured_size.h"
 #include "direction/frame_scale.h"
+#include "direction/texture_setup.h"
 #include "gl/gl_dialect.h"
 #include "gl/gl_entry_points.h"
 
-extern "C" const unsigned char text_atlas_a[];
-extern "C" const unsigned char text_atlas_b[];
-
-RenderTargets render_targets;
-const unsigned char* atlas_a_pixels = text_atlas_a;
-const unsigned char* atlas_b_pixels = text_atlas_b;
-
 namespace {
-
-void set_filters(GLint filter) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-}
-
-GLuint upload_atlas(const unsigned char* pixels) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    set_filters(GL_LINEAR);
-    // The legacy clamp (not clamp-to-edge): samples past an edge mix in the transparent border.
-    gl_wrap_clamp();
-    return texture;
-}
-
-// A colour texture of the given size, bound, with no initial data.
-GLuint new_colour_texture(GLsizei width, GLsizei height) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    set_filters(GL_LINEAR);
-    gl_wrap_clamp();
-    return texture;
-}
-
-GLuint new_framebuffer() {
-    GLuint framebuffer = 0;
-    gl.glGenFramebuffers(1, &framebuffer);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    return framebuffer;
-}
 
 const GLenum colour_attachment0[] = {GL_COLOR_ATTACHMENT0};
 const GLenum row_sums_attachments[ROW_SUMS_TEXTURES] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
@@ -59,6 +18,8 @@ const GLenum row_sums_attachments[ROW_SUMS_TEXTURES] = {GL_COLOR_ATTACHMENT0, GL
 constexpr GLsizei TAP_GRID_MIN_GLOW_PIXELS = 80 * 45;
 
 }  // namespace
+
+RenderTargets render_targets;
 
 // Glow pixel g's taps reach 5 g + 6 * 50; five points a glow pixel, and 300 for the reach of
 // the last pixel's taps, which start 150 points before.
@@ -79,8 +40,8 @@ bool targets_init() {
     r.glow_height = h / 4;
     r.frame_framebuffer = 0;
 
-    r.atlas_a = upload_atlas(atlas_a_pixels);
-    r.atlas_b = upload_atlas(atlas_b_pixels);
+    r.atlas_a = atlas_texture(atlas_a_pixels);
+    r.atlas_b = atlas_texture(atlas_b_pixels);
 
     r.scene_framebuffer = new_framebuffer();
     r.scene_colour = new_colour_texture(w, h);
@@ -107,7 +68,7 @@ bool targets_init() {
         // Half floats keep each tap to about 1/2000 of its value, well inside one 8-bit
         // step of the glow once 2601 taps are averaged.
         gl_float_colour_storage(GL_RGB16F, r.tap_grid_width, r.tap_grid_height);
-        set_filters(GL_NEAREST);
+        texture_filters(GL_NEAREST);
         gl_attach_colour(GL_COLOR_ATTACHMENT0, r.tap_grid_colour);
         gl.glDrawBuffers(1, colour_attachment0);
 
@@ -118,7 +79,7 @@ bool targets_init() {
         for (int i = 0; i < ROW_SUMS_TEXTURES; ++i) {
             glBindTexture(GL_TEXTURE_2D, r.row_sums_colour[i]);
             gl_float_colour_storage(GL_RGBA32F, r.glow_width, r.tap_grid_height);
-            set_filters(GL_NEAREST);
+            texture_filters(GL_NEAREST);
             gl_attach_colour(row_sums_attachments[i], r.row_sums_colour[i]);
         }
         gl.glDrawBuffers(ROW_SUMS_TEXTURES, row_sums_attachments);
@@ -156,38 +117,9 @@ bool lamp_map_init(GLsizei face) {
     glBindTexture(GL_TEXTURE_2D, r.lamp_map);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, 3 * face, 2 * face, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
     // Integer textures are read texel by texel (the scene weighs four itself).
-    set_filters(GL_NEAREST);
+    texture_filters(GL_NEAREST);
     gl_attach_colour(GL_COLOR_ATTACHMENT0, r.lamp_map);
     gl.glDrawBuffers(1, colour_attachment0);
     glBindTexture(GL_TEXTURE_2D, 0);
     return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-}
-
-std::vector<unsigned char> read_target(Target target, int channels, int* width, int* height, float scale) {
-    const RenderTargets& r = render_targets;
-    const DrawnSizes drawn = drawn_sizes(r.width, r.height, scale);
-    GLuint framebuffer = r.frame_framebuffer;
-    *width = r.width;
-    *height = r.height;
-    if (target == Target::scene) {
-        framebuffer = r.scene_framebuffer;
-        *width = drawn.width;
-        *height = drawn.height;
-    }
-    if (target == Target::glow) {
-        framebuffer = r.glow_framebuffer;
-        *width = drawn.glow_width;
-        *height = drawn.glow_height;
-    }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    const size_t stride = static_cast<size_t>(*width) * static_cast<size_t>(channels);
-    std::vector<unsigned char> bottom_up(stride * static_cast<size_t>(*height));
-    glReadPixels(0, 0, *width, *height, channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
-    std::vector<unsigned char> top_down(bottom_up.size());
-    for (int y = 0; y < *height; ++y)
-        std::copy_n(bottom_up.data() + stride * static_cast<size_t>(*height - 1 - y), stride,
-                    top_down.data() + stride * static_cast<size_t>(y));
-    return top_down;
 }

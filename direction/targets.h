@@ -2,8 +2,10 @@
 // pictures read back from them.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
+#include "assets/atlas/atlas_size.h"
 #include "gl/gl.h"
 
 // The blur's row sums: five weight profiles of three colours, packed into four RGBA textures.
@@ -57,7 +59,9 @@ GLsizei tap_grid_side(GLsizei glow_side);
 // the grid) and the glow is large enough for the grid to pay.
 bool blur_uses_tap_grid(const RenderTargets& targets, const DrawnSizes& drawn);
 
-// The two atlas pictures uploaded by targets_init (1024 x 1024 RGBA each).
+// The two atlas pictures uploaded by targets_init (ATLAS_SIZE x ATLAS_SIZE RGBA each,
+// ATLAS_BYTES long; atlas_textures.cpp).
+constexpr size_t ATLAS_BYTES = size_t{ATLAS_SIZE} * ATLAS_SIZE * 4;
 extern const unsigned char* atlas_a_pixels;
 extern const unsigned char* atlas_b_pixels;
 
@@ -74,7 +78,7 @@ bool lamp_map_init(GLsizei face);
 // Which picture of the last passes a tool reads back: the frame, or one of the targets.
 enum class Target { final_frame, scene, glow };
 
-// The pixels of that picture, top row first, with 3 (RGB) or 4 (RGBA) channels a pixel;
+// The pixels of that picture, top row first (read_back.cpp), with 3 (RGB) or 4 (RGBA) channels a pixel;
 // width and height are set to its size. The scene and the glow of a frame drawn at a scale
 // below 1 are read from the part of their targets they were drawn in.
 std::vector<unsigned char> read_target(Target target, int channels, int* width, int* height, float scale = 1.f);

@@ -44,8 +44,7 @@ float fade_level(float t) {
 }
 
 FramePlan plan_frame(float t) {
-    // The scene time is formed in single precision.
-    return {t, scene_index_for_time(t), scene_time_offset(t) + t, fade_level(t)};
+    return {t, scene_index_for_time(t), scene_time(t), fade_level(t)};
 }
 
 float scene_stretch_start(size_t k) { return k == 0 ? -TIMELINE_NEVER : scene_stretches[k - 1].until; }

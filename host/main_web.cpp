@@ -93,7 +93,6 @@ EM_BOOL animation_frame(double, void*) {
 }
 
 // The two text atlases as the page unpacked them from atlases.rgba.gz: A, then B.
-constexpr size_t ATLAS_BYTES = 1024 * 1024 * 4;
 std::vector<unsigned char> atlas_bytes;
 
 // The test view's GL, started for one size and kept while the size stays.

@@ -1,13 +1,9 @@
-// The show on Linux over SDL2: window, GL context, messages, boxes. Beside SDL it uses
-// Xlib (a window destroyed by another X client) and /proc (the child a message box runs
-// in), so it builds for Linux only.
+// The show on Linux over SDL2: window, GL context, messages, boxes. What it does around
+// X11's ways (a window destroyed by another client, the message box's child, a server
+// that refuses a connection for a moment) is in platform_x11.cpp.
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -20,6 +16,7 @@
 #include "direction/configured_size.h"
 #include "gl/gl.h"
 #include "host/platform.h"
+#include "host/platform_x11.h"
 #include "host/show.h"
 
 namespace {
@@ -41,84 +38,20 @@ bool find_full_screen_mode(SDL_DisplayMode* found) {
     return false;
 }
 
+}  // namespace
+
 // A quit signal seen since start-up (SIGINT, SIGTERM, SIGHUP): the next drain ends the run.
 // The signal may land on any thread (SDL's audio thread among them) while the main thread
 // reads the flag: a lock-free atomic is safe in a handler and seen across threads.
 std::atomic<int> quit_signal{0};
+
+namespace {
+
 static_assert(std::atomic<int>::is_always_lock_free, "the quit flag is set in a signal handler");
-
-// SDL shows its X11 message boxes from a forked child and waits for it; a signal that ends
-// the show must end that child too, or the box would stay on screen for good. The child
-// inherits this very handler, so only SIGKILL ends it. Only async-signal-safe calls here.
-void kill_children() {
-    char path[64] = "/proc/self/task/";
-    size_t at = std::strlen(path);
-    char digits[24];
-    int count = 0;
-    for (long pid = static_cast<long>(getpid()); pid > 0 || count == 0; pid /= 10)
-        digits[count++] = static_cast<char>('0' + pid % 10);
-    while (count > 0) path[at++] = digits[--count];
-    std::memcpy(path + at, "/children", sizeof "/children");
-
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    char list[512];
-    const ssize_t length = read(fd, list, sizeof list);
-    close(fd);
-    long child = 0;
-    for (ssize_t i = 0; i < length; ++i) {
-        if (list[i] >= '0' && list[i] <= '9') {
-            child = child * 10 + (list[i] - '0');
-        } else {
-            if (child > 0) kill(static_cast<pid_t>(child), SIGKILL);
-            child = 0;
-        }
-    }
-    if (child > 0) kill(static_cast<pid_t>(child), SIGKILL);
-}
 
 void on_quit_signal(int signal_number) {
     quit_signal.store(signal_number);
-    kill_children();
-}
-
-// A window destroyed by another X client (a raw XDestroyWindow, `xdotool windowclose`) makes
-// every later drawing call fail with BadWindow, BadDrawable or GLXBadDrawable, which Xlib's default handler
-// answers by ending the process with 1. Errors about our own window are taken as the viewer
-// closing it; all others go on to the handler that was there before.
-using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
-XErrorHandlerFn previous_x_error_handler = nullptr;
-unsigned long x_window_id = 0;
-bool x_window_gone = false;
-Display* x_display = nullptr;
-int (*x_sync)(Display*, Bool) = nullptr;
-
-int on_x_error(Display* display, XErrorEvent* error) {
-    // GLX reports a vanished drawable with an error of its own extension (128 and up).
-    if (x_window_id != 0 && error->resourceid == x_window_id &&
-        (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code >= 128)) {
-        x_window_gone = true;
-        return 0;
-    }
-    return previous_x_error_handler != nullptr ? previous_x_error_handler(display, error) : 0;
-}
-
-// SDL loads Xlib at run time; the handler goes in only when it is loaded already. The
-// reference taken here keeps it loaded for the handler's sake until the process ends.
-void watch_x_window(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (xlib == nullptr) return;
-    using SetHandler = XErrorHandlerFn (*)(XErrorHandlerFn);
-    const auto set_handler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
-    x_sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(xlib, "XSync"));
-    if (set_handler == nullptr || x_sync == nullptr) return;
-    x_display = info.info.x11.display;
-    x_window_id = info.info.x11.window;
-    x_window_gone = false;
-    previous_x_error_handler = set_handler(on_x_error);
+    kill_message_box_children();
 }
 
 // SDL's offscreen driver needs no display, and SDL falls back to it when there is none; the
@@ -129,45 +62,6 @@ bool video_driver_wanted() {
     if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return asked != nullptr && std::strstr(asked, driver) != nullptr;
-}
-
-// A loaded X server may refuse a new client for a moment: connect() gives EAGAIN while its
-// queue of connections waiting to be accepted is full. With a display named, what needs a
-// connection is tried a few more times, 100 ms apart, before it counts as failed.
-constexpr int X_CONNECTION_TRIES = 4;
-
-bool display_named() {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0';
-}
-
-template <typename Attempt>
-bool with_x_retries(Attempt attempt) {
-    for (int tries = 1;; ++tries) {
-        if (attempt()) return true;
-        if (tries == X_CONNECTION_TRIES || !display_named() || quit_signal != 0) return false;
-        SDL_Delay(100);
-    }
-}
-
-// SDL tries each driver once and, when the X display refuses it, falls back to its
-// offscreen driver without a word. Unless a driver is asked for, X11 is then asked for by
-// name.
-bool x11_started_on_retry() {
-    // Without a display named, X11 would reach for a default one the user never chose.
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (!display_named() || (asked != nullptr && *asked != '\0')) return false;
-    const bool started = with_x_retries([] {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        return ok;
-    });
-    // Otherwise started again as at first, so that the message names the driver SDL fell
-    // back to.
-    if (!started) SDL_InitSubSystem(SDL_INIT_VIDEO);
-    return started;
 }
 
 // libwayland-client prints its own errors to stderr ("error: XDG_RUNTIME_DIR is invalid or not
@@ -188,8 +82,9 @@ void quiet_wayland_log() {
 }
 
 void set_viewport(int width, int height) {
-    // The size as the low and high 16 bits of one 32-bit word, as window messages carry it.
-    glViewport(0, 0, width & 0xFFFF, height & 0xFFFF);
+    // SDL's window events carry each side as a whole int, so it is taken as it comes (only
+    // Windows' WM_SIZE packs the sides into 16 bits each).
+    glViewport(0, 0, width, height);
 }
 
 }  // namespace
@@ -297,9 +192,7 @@ void window_close(DemoWindow* w) {
     if (w->window != nullptr) SDL_DestroyWindow(sdl_window(w));
     // Errors about a window that was already gone arrive now, while our handler is in place,
     // not when SDL has put Xlib's default one back.
-    if (x_display != nullptr) x_sync(x_display, False);
-    x_display = nullptr;
-    x_window_id = 0;
+    x_window_unwatch();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (w->full_screen) SDL_ShowCursor(SDL_ENABLE);
 }
@@ -333,7 +226,7 @@ Key key_of(SDL_Keycode code) {
 }  // namespace
 
 bool platform_drain_messages() {
-    bool quit = quit_signal != 0 || x_window_gone;
+    bool quit = quit_signal != 0 || x_window_destroyed();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (platform_events.native != nullptr && platform_events.native(&event)) continue;

@@ -13,7 +13,6 @@ function(vantorel_fuzz name corpus seconds)
   add_executable(${name} ${ARGN})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_work)
   add_test(NAME ${name}
            COMMAND sh -c "rm -rf '${work}' && mkdir -p '${work}/corpus' && exec \"$0\" -seed=1 -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix='${work}/' '${work}/corpus' '${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${corpus}'"
@@ -23,8 +22,10 @@ endfunction()
 
 vantorel_fuzz(show_size_fuzz show_size 10
               fuzz/show_size_fuzz.cpp ${CMAKE_SOURCE_DIR}/host/command_line.cpp)
+# The command line's file compiled here with the fuzzer's coverage, in the show's scope.
+target_include_directories(show_size_fuzz PRIVATE $<TARGET_PROPERTY:vantorel_show,INCLUDE_DIRECTORIES>)
 # The exporter's own request library, compiled once with the fuzzer's coverage (which the
 # exporter of this build carries along unused); the scene names come from the timeline.
 target_compile_options(vantorel_export_request PRIVATE -fsanitize=fuzzer-no-link)
 vantorel_fuzz(export_args_fuzz export_args 30 fuzz/export_args_fuzz.cpp)
-target_link_libraries(export_args_fuzz PRIVATE vantorel_export_request vantorel_core)
+target_link_libraries(export_args_fuzz PRIVATE vantorel_export_request vantorel_show)

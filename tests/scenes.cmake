@@ -25,4 +25,5 @@ target_compile_definitions(scene_blocks_test PRIVATE
 vantorel_test(sphere_scenes_test sphere_scenes_test.cpp GL)
 
 # The stage-skipping copies of vantorel-export profile.
-vantorel_test(stage_copies_test stage_copies_test.cpp ${CMAKE_SOURCE_DIR}/tools/export/stage_copies.cpp GL)
+vantorel_test(stage_copies_test stage_copies_test.cpp GL)
+target_link_libraries(stage_copies_test PRIVATE vantorel_stage_copies)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "direction/timeline.h"
@@ -87,15 +89,35 @@ TEST(Timeline, FadeLevel) {
     for (const Case& c : cases) EXPECT_NEAR(fade_level(c.t), c.level, c.tolerance) << c.t;
 }
 
-TEST(Timeline, EveryCutFallsUnderANearlyBlackFade) {
-    // Every bound of the schedule and of the offsets, read from the tables: a cut added
-    // without its fade pulse fails here. Both sides of each bound are looked at.
+// Every cut of the tables: each bound of the schedule and of the offsets.
+std::vector<float> table_cuts() {
     std::vector<float> cuts;
     for (const SceneStretch& s : scene_stretches)
         if (s.until < TIMELINE_NEVER) cuts.push_back(s.until);
     for (const OffsetStretch& s : offset_stretches)
         for (float bound : {s.from, s.to})
             if (std::isfinite(bound)) cuts.push_back(bound);
+    return cuts;
+}
+
+TEST(Timeline, TablesAreInOrder) {
+    // Each reading takes the first stretch that holds t: a stretch out of order would hide
+    // the ones after it.
+    for (size_t k = 1; k < std::size(scene_stretches); ++k)
+        EXPECT_LT(scene_stretches[k - 1].until, scene_stretches[k].until) << "scene stretch " << k;
+    EXPECT_EQ(std::span(scene_stretches).back().until, TIMELINE_NEVER);
+    for (size_t k = 0; k < std::size(offset_stretches); ++k) {
+        EXPECT_LT(offset_stretches[k].from, offset_stretches[k].to) << "offset stretch " << k;
+        if (k > 0) EXPECT_LE(offset_stretches[k - 1].to, offset_stretches[k].from) << "offset stretch " << k;
+    }
+    for (size_t k = 1; k < std::size(fade_pulses); ++k)
+        EXPECT_LT(fade_pulses[k - 1].centre, fade_pulses[k].centre) << "fade pulse " << k;
+}
+
+TEST(Timeline, EveryCutFallsUnderANearlyBlackFade) {
+    // Read from the tables: a cut added without its fade pulse fails here. Both sides of
+    // each bound are looked at.
+    const std::vector<float> cuts = table_cuts();
     ASSERT_EQ(cuts.size(), 8u + 14u);
     for (float t : cuts) {
         EXPECT_GE(fade_level(t), 0.994f) << t;
@@ -104,12 +126,33 @@ TEST(Timeline, EveryCutFallsUnderANearlyBlackFade) {
     }
 }
 
+TEST(Timeline, EveryCutHasItsFadePulse) {
+    // Each cut of the tables lies within 10 ms of a pulse's centre (the tables' numbers are
+    // written to a few digits each), and the shot count steps there: what looks at
+    // cut_count for a new shot sees every cut.
+    constexpr float NEAR = 0.01f;
+    for (float t : table_cuts()) {
+        float nearest = TIMELINE_NEVER;
+        for (const FadePulse& pulse : fade_pulses) nearest = std::min(nearest, std::fabs(pulse.centre - t));
+        EXPECT_LE(nearest, NEAR) << "no fade pulse at the cut at " << t;
+        EXPECT_EQ(cut_count(t + NEAR), cut_count(t - NEAR) + 1) << t;
+    }
+    // And each pulse counts once, where it peaks.
+    for (size_t k = 0; k < std::size(fade_pulses); ++k) {
+        const float centre = fade_pulses[k].centre;
+        EXPECT_EQ(cut_count(centre), static_cast<int>(k) + 1) << centre;
+        EXPECT_EQ(cut_count(below(centre)), static_cast<int>(k)) << centre;
+        EXPECT_EQ(fade_level(centre), 1.f) << centre;
+    }
+}
+
 TEST(Timeline, PlanIsTheThreeReadings) {
     for (float t : {0.42f, 27.42857f, 109.714f, 140.f, 178.282f, 196.f}) {
         const FramePlan plan = plan_frame(t);
         EXPECT_EQ(plan.t, t);
         EXPECT_EQ(plan.scene, scene_index_for_time(t)) << t;
-        EXPECT_EQ(plan.scene_time, scene_time_offset(t) + t) << t;
+        EXPECT_EQ(plan.scene_time, scene_time(t)) << t;
+        EXPECT_EQ(scene_time(t), scene_time_offset(t) + t) << t;
         EXPECT_EQ(plan.fade, fade_level(t)) << t;
     }
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-constexpr int ATLAS_SIZE = 1024;
+#include "assets/atlas/atlas_size.h"
 
 // The three looks.
 enum class Style {

@@ -1,21 +1,18 @@
-// The soundtrack's time grid: 140 beats per minute from the first sample frame, at
-// 44,100 frames per second. A beat is exactly 18,900 frames, so every sixteenth note,
-// bar and section starts on a whole frame.
+// The composer's view of the soundtrack's grid (assets/soundtrack_grid.h): sixteenth
+// notes, and bars counted the way the score counts them.
 #pragma once
 
 #include <cstdint>
 
-constexpr int SAMPLE_RATE = 44100;
-constexpr float INV_SAMPLE_RATE = 1.0f / 44100.0f;
-constexpr int64_t SOUNDTRACK_LENGTH = 8663314;  // frames
+#include "assets/soundtrack_grid.h"
 
-constexpr int FRAMES_PER_BEAT = 18900;
+constexpr float INV_SAMPLE_RATE = 1.0f / static_cast<float>(SAMPLE_RATE);
+
 constexpr int STEPS_PER_BEAT = 4;
 constexpr int FRAMES_PER_STEP = FRAMES_PER_BEAT / STEPS_PER_BEAT;  // a sixteenth note
-constexpr int STEPS_PER_BAR = 16;
-constexpr int FRAMES_PER_BAR = FRAMES_PER_STEP * STEPS_PER_BAR;
-constexpr int BARS_PER_SECTION = 8;
-constexpr int FRAMES_PER_SECTION = FRAMES_PER_BAR * BARS_PER_SECTION;
+constexpr int STEPS_PER_BAR = STEPS_PER_BEAT * BEATS_PER_BAR;
+constexpr int BARS_PER_SECTION = BEATS_PER_SECTION / BEATS_PER_BAR;
+static_assert(FRAMES_PER_STEP * STEPS_PER_BEAT == FRAMES_PER_BEAT, "a sixteenth note is a whole number of frames");
 
 // The show reads its clock 0.42 s ahead of the sound (demo time = position + 0.42 s), so
 // its sections, cuts and lamp pulses fall almost a beat (one beat less 8.6 ms) earlier

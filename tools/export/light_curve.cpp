@@ -12,7 +12,7 @@
 #include "tools/export/draw_timing.h"
 #include "tools/export/picture_compare.h"
 #include "tools/export/picture_scale.h"
-#include "tools/export/png_file.h"
+#include "tools/common/png_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "tools/export/light_curve.h"
 #include "tools/export/picture_compare.h"
 #include "tools/export/picture_scale.h"
-#include "tools/export/png_file.h"
+#include "tools/common/png_file.h"
 
 namespace {
 

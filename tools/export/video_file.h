@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/export/output_file.h"
+#include "tools/common/output_file.h"
 
 struct AVCodecContext;
 struct AVCodecParameters;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/export/output_file.h"
+#include "tools/common/output_file.h"
 
 // Writes 16-bit stereo PCM as a standard WAV file into an opened output and commits it.
 // On failure sets error ("PATH: reason"), leaves nothing under the name and returns false.

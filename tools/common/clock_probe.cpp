@@ -1,4 +1,4 @@
-#include "tools/export/clock_probe.h"
+#include "tools/common/clock_probe.h"
 
 #include <algorithm>
 #include <chrono>

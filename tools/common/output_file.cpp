@@ -1,4 +1,4 @@
-#include "tools/export/output_file.h"
+#include "tools/common/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/export/interrupt.h"
+#include "tools/common/interrupt.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tools/export/png_file.h"
+#include "tools/common/png_file.h"
 
 #include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 
-#include "tools/export/output_file.h"
+#include "tools/common/output_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/export/interrupt.h"
+#include "tools/common/interrupt.h"
 
 #include <pthread.h>
 #include <signal.h>
