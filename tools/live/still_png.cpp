@@ -3,7 +3,12 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <cerrno>
 #include <cstdio>
+
+#if !defined(_WIN32)
+#include "tools/common/output_file.h"
+#endif
 
 namespace {
 
@@ -21,6 +26,7 @@ bool write_still_png(const std::string& path, const unsigned char* pixels, int w
         *error = path + ": the picture could not be encoded";
         return false;
     }
+#if defined(_WIN32)
     // Written whole and checked at the close, so a full disk is not taken for a still.
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -33,5 +39,18 @@ bool write_still_png(const std::string& path, const unsigned char* pixels, int w
         *error = path + ": could not be written";
         return false;
     }
+#else
+    // As the exporter writes its files: whole under the name or not at all, never through a
+    // planted link.
+    OutputFile out;
+    if (!output_open(path, &out, error)) return false;
+    std::FILE* stream = output_stream(&out, error);
+    if (stream == nullptr) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+        *error = output_error(path, errno);
+        return false;
+    }
+    if (!output_commit(&out, error)) return false;
+#endif
     return true;
 }

@@ -1,4 +1,5 @@
-// The live view's still as a PNG file (stb_image_write, which builds wherever the view does).
+// The live view's still as a PNG file (stb_image_write, which builds wherever the view does;
+// on Linux written through the tools' output files).
 #pragma once
 
 #include <string>
