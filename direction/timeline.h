@@ -86,6 +86,8 @@ FramePlan plan_frame(float t);
 // The three readings plan_frame makes, one table each.
 Scene scene_index_for_time(float t);
 float scene_time_offset(float t);
+// The scene's own time at demo time t.
+inline float scene_time(float t) { return t + scene_time_offset(t); }
 float fade_level(float t);
 float fade_pulse(float a, float b, float c, float t);
 

@@ -22,7 +22,8 @@ function(vantorel_fuzz name corpus seconds)
 endfunction()
 
 vantorel_fuzz(show_size_fuzz show_size 10
-              fuzz/show_size_fuzz.cpp ${CMAKE_SOURCE_DIR}/host/command_line.cpp)
+              fuzz/show_size_fuzz.cpp ${CMAKE_SOURCE_DIR}/host/command_line.cpp
+              ${CMAKE_SOURCE_DIR}/direction/configured_size.cpp)
 # The exporter's own request library, compiled once with the fuzzer's coverage (which the
 # exporter of this build carries along unused); the scene names come from the timeline.
 target_compile_options(vantorel_export_request PRIVATE -fsanitize=fuzzer-no-link)
