@@ -1,6 +1,9 @@
 vantorel_test(passes_test passes_test.cpp GL)
 find_package(PNG REQUIRED)
 vantorel_test(export_test export_test.cpp)
+# The exporter's command line in this process, under the sanitizers too.
+vantorel_test(export_request_test export_request_test.cpp UNIT)
+target_link_libraries(export_request_test PRIVATE vantorel_export)
 # GNU parallel runs the parts of a split capture as the README's recipe does.
 find_program(VANTOREL_PARALLEL parallel)
 target_compile_definitions(export_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:vantorel-export>"
