@@ -253,6 +253,9 @@ TEST(LiveOptions, ReadsSizeAndFolderAndRefusesTheRest) {
         {{"640x360"}, true, 640, 360, ""},
         {{"--shaders", "/tmp/s", "320x180"}, true, 320, 180, "/tmp/s"},
         {{"--shaders=/x"}, true, 1920, 1080, "/x"},
+        {{"0640x0360"}, true, 640, 360, ""},  // the exporter's --size reads it so too
+        {{"--help"}, true, 1920, 1080, ""},
+        {{"--help", "fullscreen"}, false, 0, 0, ""},
         {{"--shaders"}, false, 0, 0, ""},
         {{"--shaders="}, false, 0, 0, ""},
         {{"0x360"}, false, 0, 0, ""},

@@ -9,8 +9,10 @@ struct LiveOptions {
     bool help = false;
 };
 
-// Reads the words after the program's name. False with error set on a word it does not
-// take, a size that is not WxH with both sides 1 to 16384, or --shaders without a folder.
+// Reads the words after the program's name with CLI11, as the exporter reads its own.
+// False with error set (one line) on a word it does not take, a size that is not WxH with
+// both sides 1 to 16384, or --shaders without a folder.
 bool live_options_read(int count, const char* const* words, LiveOptions* options, std::string* error);
 
-extern const char* const LIVE_USAGE;
+// What --help prints, and a refusal after its line.
+std::string live_usage();
