@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -26,6 +25,8 @@
 #include <vector>
 
 #include "direction/timeline.h"
+#include "tests/child_process.h"
+#include "tests/png_read.h"
 #include "tools/export/picture_compare.h"
 #include "tools/export/request.h"
 
@@ -43,13 +44,6 @@ using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
 constexpr size_t WAV_BYTES = 44u + 34653256u;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> split(const std::string& words) {
     std::vector<std::string> out;
@@ -80,113 +74,11 @@ struct Folder {
     std::vector<std::string> names() const { return names_in(path); }
 };
 
-// How the exporter is started: its arguments, where its standard streams go and what
-// its environment and limits are.
-struct Launch {
-    std::string program = VANTOREL_EXPORT;
-    std::vector<std::string> args;
-    std::string in = "/dev/null";
-    std::string out;               // empty: a file read back into Exit::out
-    std::vector<std::string> env;  // NAME=value, set on top of this process's and headless defaults
-    rlim_t file_size_limit = RLIM_INFINITY;
-    bool out_to_closed_pipe = false;  // with SIGPIPE ignored, as a parent may leave it
-
-    explicit Launch(std::vector<std::string> words) : args(std::move(words)) {}
-};
-
-struct Child {
-    pid_t pid = -1;
-    std::string out, err;
-};
-
-struct Exit {
-    int code = -1;   // the exit status, or -1 when ended by a signal
-    int signal = 0;  // the signal that ended it
-    bool timed_out = false;
-    std::string out, err;
-};
-
-Child start(const Launch& launch) {
-    static int count = 0;
-    const std::string base =
-        ::testing::TempDir() + "export_run_" + std::to_string(getpid()) + "_" + std::to_string(++count);
-    Child child{-1, launch.out.empty() ? base + ".out" : launch.out, base + ".err"};
-
-    // Everything the child needs is made before fork: after it only async-signal-safe calls.
-    std::vector<std::string> args = {launch.program};
-    args.insert(args.end(), launch.args.begin(), launch.args.end());
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    // Headless whatever the caller's environment says; launch.env goes on top.
-    std::vector<std::string> env = launch.env;
-    for (const char* entry : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "DISPLAY="}) env.push_back(entry);
-    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-    // The first entry for a name wins.
-    std::vector<std::string> kept;
-    for (const auto& entry : env) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        if (std::none_of(kept.begin(), kept.end(), [&](const std::string& k) { return k.rfind(name, 0) == 0; }))
-            kept.push_back(entry);
-    }
-    env = kept;
-    std::vector<char*> envp;
-    for (auto& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    int pipe_fds[2] = {-1, -1};
-    if (launch.out_to_closed_pipe) {
-        if (pipe(pipe_fds) != 0) return child;
-        close(pipe_fds[0]);
-    }
-
-    child.pid = fork();
-    if (child.pid == 0) {
-        const int in = open(launch.in.c_str(), O_RDONLY);
-        const int out = launch.out_to_closed_pipe ? pipe_fds[1]
-                                                  : open(child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (launch.file_size_limit != RLIM_INFINITY) {
-            const rlimit limit{launch.file_size_limit, launch.file_size_limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            signal(SIGXFSZ, SIG_IGN);  // so the write fails with EFBIG
-        }
-        if (launch.out_to_closed_pipe) signal(SIGPIPE, SIG_IGN);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    if (launch.out_to_closed_pipe) close(pipe_fds[1]);
-    return child;
+// The exporter with these arguments, headless whatever this process's environment says.
+Launch exporter(std::vector<std::string> words) {
+    return Launch{VANTOREL_EXPORT, std::move(words), "/dev/null", "",
+                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "DISPLAY="}};
 }
-
-Exit finish(const Child& child, std::chrono::seconds limit = 300s) {
-    Exit exit;
-    int status = 0;
-    const auto deadline = steady::now() + limit;
-    while (waitpid(child.pid, &status, WNOHANG) == 0) {
-        if (steady::now() > deadline) {
-            exit.timed_out = true;
-            kill(child.pid, SIGKILL);
-            waitpid(child.pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    if (WIFEXITED(status)) exit.code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) exit.signal = WTERMSIG(status);
-    if (child.out.rfind(::testing::TempDir() + "export_run_", 0) == 0) {
-        exit.out = slurp(child.out);
-        std::remove(child.out.c_str());
-    }
-    exit.err = slurp(child.err);
-    std::remove(child.err.c_str());
-    return exit;
-}
-
-Exit run(Launch launch) { return finish(start(launch)); }
 
 // Sends the signal and expects the exporter to end within a few seconds with the code.
 void interrupt(const Child& child, int signal, int code, const char* what) {
@@ -199,7 +91,7 @@ void interrupt(const Child& child, int signal, int code, const char* what) {
     EXPECT_LT(seconds, 5.0) << what;
 }
 Exit run(const std::string& args, const std::string& input = "") {
-    Launch launch{split(args)};
+    Launch launch = exporter(split(args));
     const std::string in = ::testing::TempDir() + "export_in_" + std::to_string(getpid());
     if (!input.empty()) {
         std::ofstream(in, std::ios::binary) << input;
@@ -210,35 +102,10 @@ Exit run(const std::string& args, const std::string& input = "") {
     return exit;
 }
 
-// Width and height of a PNG held in memory, after reading every row; false if it is not
-// a complete picture.
-bool png_size_of(const std::string& bytes, png_uint_32* width, png_uint_32* height) {
-    struct Cursor {
-        const std::string* bytes;
-        size_t at = 0;
-    } cursor{&bytes};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    bool ok = false;
-    if (!setjmp(png_jmpbuf(png))) {
-        png_set_read_fn(png, &cursor, [](png_structp p, png_bytep data, size_t length) {
-            auto* c = static_cast<Cursor*>(png_get_io_ptr(p));
-            if (c->bytes->size() - c->at < length) png_error(p, "short");
-            std::memcpy(data, c->bytes->data() + c->at, length);
-            c->at += length;
-        });
-        png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-        *width = png_get_image_width(png, info);
-        *height = png_get_image_height(png, info);
-        ok = true;
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    return ok;
-}
-
-bool is_png_of(const std::string& bytes, png_uint_32 width, png_uint_32 height) {
-    png_uint_32 w = 0, h = 0;
-    return png_size_of(bytes, &w, &h) && w == width && h == height;
+// A whole PNG picture of this size, every row read.
+bool is_png_of(const std::string& bytes, int width, int height) {
+    const PngPicture picture = png_read_bytes(bytes);
+    return !picture.rgb.empty() && picture.width == width && picture.height == height;
 }
 
 bool is_soundtrack_wav(const std::string& bytes) {
@@ -277,19 +144,6 @@ std::string collect(int fd, const std::function<void()>& work) {
     return bytes;
 }
 
-
-// A PNG file as 8-bit RGB rows, top row first; empty if it cannot be read.
-std::vector<unsigned char> png_rgb(const std::string& path, int* width, int* height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    *width = static_cast<int>(image.width);
-    *height = static_cast<int>(image.height);
-    return pixels;
-}
 
 // 4:2:0 planes of an RGB picture, converted as the exporter converts its frames (BT.709,
 // limited range), one after another: Y, U, V.
@@ -471,7 +325,7 @@ TEST(Export, FrameAtAScaleReadsTheDrawnPartOfTheTargets) {
     const std::string path = folder / "frame.png";
     const struct {
         const char* args;
-        png_uint_32 width, height;
+        int width, height;
     } cases[] = {
         {"--size 160x90 --target scene --scale 0.5", 80, 44},
         {"--size 160x90 --target glow --scale 0.5", 20, 11},
@@ -521,9 +375,8 @@ TEST(Export, FramesAndVideoDrawAtTheScale) {
     ASSERT_EQ(video.code, 0) << video.err;
     const ClipContents clip = read_clip(folder / "clip.mkv");
     ASSERT_TRUE(clip.opened);
-    int width = 0, height = 0;
-    const std::vector<unsigned char> scaled = yuv420_of(png_rgb(folder / "scaled.png", &width, &height), 64, 36);
-    const std::vector<unsigned char> full = yuv420_of(png_rgb(folder / "full.png", &width, &height), 64, 36);
+    const std::vector<unsigned char> scaled = yuv420_of(png_read_file(folder / "scaled.png").rgb, 64, 36);
+    const std::vector<unsigned char> full = yuv420_of(png_read_file(folder / "full.png").rgb, 64, 36);
     ASSERT_NE(scaled, full);
     EXPECT_EQ(clip.first_picture, scaled);
 }
@@ -577,7 +430,7 @@ TEST(Export, UnwritablePathsGetTheSystemsReason) {
 TEST(Export, WriteErrorsGetTheSystemsReasonAndLeaveNothing) {
     Folder folder;
     for (const char* command : {"audio -o ", "atlas a -o "}) {
-        Launch launch{split(command + folder / "out")};
+        Launch launch = exporter(split(command + folder / "out"));
         launch.file_size_limit = 64 * 1024;  // the write fails with EFBIG part way
         const Exit r = run(launch);
         EXPECT_EQ(r.code, 1) << command;
@@ -697,8 +550,8 @@ TEST(Export, TwoExportsToOneOutputLeaveOneWholeFile) {
     Folder folder;
     const std::string path = folder / "shared";
     for (int round = 0; round < 4; ++round) {
-        const Child audio = start(Launch{split("audio -o " + path)});
-        const Child atlas = start(Launch{split("atlas a -o " + path)});
+        const Child audio = start(exporter(split("audio -o " + path)));
+        const Child atlas = start(exporter(split("atlas a -o " + path)));
         const Exit audio_exit = finish(audio);
         const Exit atlas_exit = finish(atlas);
         EXPECT_EQ(audio_exit.code, 0) << "round " << round << ": " << audio_exit.err;
@@ -720,7 +573,7 @@ TEST(Export, InterruptsEndTheWorkAndLeaveNoTemporary) {
     for (const Case c : {Case{"frames", SIGINT, 130}, Case{"frames", SIGTERM, 143}, Case{"frames", SIGHUP, 129}}) {
         Folder folder;
         const std::string dir = folder / "frames";
-        const Child child = start(Launch{split("frames --from 0 --to 100 --fps 30 --size 64x36 -o " + dir)});
+        const Child child = start(exporter(split("frames --from 0 --to 100 --fps 30 --size 64x36 -o " + dir)));
         const auto deadline = steady::now() + 60s;
         while (access((dir + "/frame_00001.png").c_str(), F_OK) != 0 && steady::now() < deadline)
             std::this_thread::sleep_for(10ms);
@@ -740,7 +593,7 @@ TEST(Export, InterruptsEndTheWorkAndLeaveNoTemporary) {
     // signal lands while it is drawn.
     for (const Case c : {Case{"frame", SIGINT, 130}, Case{"frame", SIGTERM, 143}}) {
         Folder folder;
-        const Child child = start(Launch{split("frame --time 5 --size 1280x720 -o " + folder / "big.png")});
+        const Child child = start(exporter(split("frame --time 5 --size 1280x720 -o " + folder / "big.png")));
         std::this_thread::sleep_for(1500ms);
         ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the frame was done before the signal";
         interrupt(child, c.signal, c.code, c.what);
@@ -759,7 +612,7 @@ TEST(Export, AnInterruptAtAnyMomentLeavesAWholeFileOrNone) {
     for (int round = 0; round <= 15; ++round) {
         const auto delay = whole * round / 12;
         std::filesystem::remove(path);
-        const Child child = start(Launch{split("audio -o " + path)});
+        const Child child = start(exporter(split("audio -o " + path)));
         std::this_thread::sleep_for(delay);
         kill(child.pid, SIGTERM);
         const Exit r = finish(child, 10s);
@@ -859,12 +712,12 @@ TEST(Export, TimelineLinesHoldOneNumberOrAreRefused) {
     EXPECT_EQ(partly.out.rfind("0.5 ", 0), 0u) << partly.out;
     EXPECT_EQ(lines(partly.out), 1u) << partly.out;
     // A line break inside an argument still makes a one-line message.
-    const Exit broken = run(Launch({"timeline", "1\n2"}));
+    const Exit broken = run(exporter({"timeline", "1\n2"}));
     EXPECT_EQ(broken.code, 2);
     EXPECT_EQ(lines(broken.err), 1u) << broken.err;
     // Input without line breaks is refused once a line outgrows any time, not read on
     // without end; a long line of blanks is refused as well.
-    Launch endless{{"timeline"}};
+    Launch endless = exporter({"timeline"});
     endless.in = "/dev/zero";
     const Exit zeros = finish(start(endless), 20s);
     EXPECT_FALSE(zeros.timed_out);
@@ -878,21 +731,21 @@ TEST(Export, StandardStreamFailuresAreErrors) {
     for (const char* args : {"timeline 1 2 3", "--help", "frame --time 5 --size 8x8 -o -", "audio -o -",
                              "bench --size 8x8 --frames 1", "clock --seconds 0.05",
                              "profile --size 8x8 --scene spheregrid_lights --times 20 --repeat 1"}) {
-        Launch launch{split(args)};
+        Launch launch = exporter(split(args));
         launch.out = "/dev/full";
         const Exit r = run(launch);
         EXPECT_EQ(r.code, 1) << args;
         EXPECT_EQ(r.err, "vantorel-export: standard output: No space left on device\n") << args;
     }
     Folder folder;
-    Launch from_folder({"timeline"});
+    Launch from_folder = exporter({"timeline"});
     from_folder.in = folder.path;
     const Exit r = run(from_folder);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "vantorel-export: standard input: Is a directory\n");
 
     // A reader that has gone ends the command quietly, even with SIGPIPE ignored by the parent.
-    Launch closed{split("audio -o -")};
+    Launch closed = exporter(split("audio -o -"));
     closed.out_to_closed_pipe = true;
     const Exit piped = run(closed);
     EXPECT_EQ(piped.signal, SIGPIPE) << piped.code << ": " << piped.err;
@@ -932,8 +785,8 @@ TEST(Export, ClockReportsOnTheDriverTheUserChose) {
 
     // The disk driver is not one the exporter would pick by itself.
     Folder folder;
-    Launch disk{split("clock --seconds 0.2")};
-    disk.env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder / "sound.raw"};
+    Launch disk = exporter(split("clock --seconds 0.2"));
+    disk.env.insert(disk.env.begin(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder / "sound.raw"});
     const Exit r = run(disk);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("driver disk\n", 0), 0u) << r.out;
@@ -945,10 +798,9 @@ TEST(Export, VideoHoldsTheRenderedFramesAndTheSoundtrack) {
     ASSERT_EQ(reference.code, 0) << reference.err;
     const Exit track = run("audio -o " + folder / "track.wav");
     ASSERT_EQ(track.code, 0) << track.err;
-    int width = 0, height = 0;
-    const std::vector<unsigned char> expected_picture =
-        yuv420_of(png_rgb(folder / "frame.png", &width, &height), 64, 36);
-    ASSERT_EQ(width, 64);
+    const PngPicture frame = png_read_file(folder / "frame.png");
+    ASSERT_EQ(frame.width, 64);
+    const std::vector<unsigned char> expected_picture = yuv420_of(frame.rgb, 64, 36);
     const std::string soundtrack = slurp(folder / "track.wav").substr(44);
     constexpr long first_sample = 201978;  // round((5 - 0.42) * 44100)
 
@@ -1090,7 +942,7 @@ TEST(Export, AnInterruptedVideoLeavesNothing) {
     } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
     for (const auto& c : cases) {
         Folder folder;
-        const Child child = start(Launch{split("video --from 5 --to 100 --fps 30 --size 64x36 -o " + folder / "clip.mp4")});
+        const Child child = start(exporter(split("video --from 5 --to 100 --fps 30 --size 64x36 -o " + folder / "clip.mp4")));
         // Once two frames are done the file is open and being written.
         const auto deadline = steady::now() + 60s;
         while (slurp(child.err).find(" 2/") == std::string::npos && steady::now() < deadline)
@@ -1116,8 +968,8 @@ TEST(Export, PartsRunUnderGnuParallelJoinToTheWholeClip) {
         ASSERT_EQ(whole.code, 0) << whole.err;
     }
     // As the README's recipe runs them: four parts, two at a time.
-    Launch farm{split("-j2 " VANTOREL_EXPORT " " + std::string(PARTS_CLIP) + " --part {}/4 -o " + folder / "part_{}.mkv" +
-                      " ::: 1 2 3 4")};
+    Launch farm = exporter(split("-j2 " VANTOREL_EXPORT " " + std::string(PARTS_CLIP) + " --part {}/4 -o " +
+                                 folder / "part_{}.mkv" + " ::: 1 2 3 4"));
     farm.program = VANTOREL_PARALLEL;
     const Exit parts = run(farm);
     ASSERT_EQ(parts.code, 0) << "GNU parallel (" VANTOREL_PARALLEL "): " << parts.err;
@@ -1191,7 +1043,7 @@ TEST(Export, JoinRefusesPartsThatDoNotBelongTogether) {
     // An interrupted join leaves nothing: the signal lands while the soundtrack is made,
     // with the output's temporary open.
     const std::string join = "join " + folder / "a2.mkv " + folder / "a1.mkv -o " + folder / "joined.mkv";
-    const Child child = start(Launch{split(join)});
+    const Child child = start(exporter(split(join)));
     std::this_thread::sleep_for(300ms);
     ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the join was done before the signal";
     interrupt(child, SIGTERM, 143, "join");

@@ -13,7 +13,7 @@ target_compile_definitions(export_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:va
 # The clips `video` writes are read back with FFmpeg's own demuxers and decoders.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG_READ REQUIRED IMPORTED_TARGET libavcodec libavformat libswscale libavutil)
-target_link_libraries(export_test PRIVATE PNG::PNG PkgConfig::FFMPEG_READ vantorel_export
+target_link_libraries(export_test PRIVATE test_support PkgConfig::FFMPEG_READ vantorel_export
                       vantorel_picture_compare)
 
 # release.sh end to end with a small screenshot: its own Linux build (the first run builds it;
