@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -410,6 +411,20 @@ TEST(ExportRequest, TheUsageListsTheCommandTable) {
     for (const ExportCommand& row : export_commands()) table.push_back(row.name);
     EXPECT_EQ(named, table);
     for (const ExportCommand& row : export_commands()) EXPECT_EQ(&export_command(row.command), &row) << row.name;
+}
+
+// Each command of the table has a seed of its own name in the fuzz corpus (its words split
+// at NUL bytes, as the fuzz target splits them), and the parser takes it as that command.
+TEST(ExportRequest, EveryCommandHasAFuzzSeedItAccepts) {
+    for (const ExportCommand& row : export_commands()) {
+        std::ifstream in(std::string(VANTOREL_EXPORT_SEEDS) + "/" + row.name, std::ios::binary);
+        ASSERT_TRUE(in) << "no seed for " << row.name;
+        std::vector<std::string> words;
+        for (std::string word; std::getline(in, word, '\0');) words.push_back(word);
+        const ExportRequest request = parse(words);
+        EXPECT_EQ(request.error, "") << row.name;
+        EXPECT_EQ(request.command, row.command) << row.name;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@ vantorel_test(export_test export_test.cpp)
 # The exporter's command line in this process, under the sanitizers too.
 vantorel_test(export_request_test export_request_test.cpp UNIT)
 target_link_libraries(export_request_test PRIVATE vantorel_export)
+target_compile_definitions(export_request_test PRIVATE VANTOREL_EXPORT_SEEDS="${CMAKE_CURRENT_SOURCE_DIR}/fuzz/export_args")
 # GNU parallel runs the parts of a split capture as the README's recipe does.
 find_program(VANTOREL_PARALLEL parallel)
 target_compile_definitions(export_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:vantorel-export>"
