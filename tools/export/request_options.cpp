@@ -40,7 +40,7 @@ CLI::Validator finite_number() {
             if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value)) return "not a finite number: " + text;
             return std::string();
         },
-        "NUMBER");
+        "");
 }
 
 // A demo time read as a double that is also finite as a float, as the clock keeps it.
@@ -51,7 +51,7 @@ const CLI::Validator DEMO_TIME(
             return "not a finite time: " + text;
         return std::string();
     },
-    "T");
+    "");
 
 // A whole decimal number: digits only, read in base 10 whatever its leading zeros (which
 // CLI11 would otherwise take for octal), and small enough for a long.
@@ -63,7 +63,7 @@ const CLI::Validator DECIMAL(
         if (text.size() > WHOLE_DIGITS_MAX) return "too large: " + text;
         return std::string();
     },
-    "N");
+    "");
 
 // WxH under the tools' rule.
 const CLI::Validator SIZE(
@@ -76,7 +76,7 @@ const CLI::Validator SIZE(
         }
         return "size " + shown_value(text) + " cannot be rendered (each side 1 to 16384)";
     },
-    "WxH");
+    "");
 
 const CLI::Validator NOT_EMPTY(
     [](std::string& text) { return text.empty() ? std::string("empty") : std::string(); }, "");
@@ -84,10 +84,22 @@ const CLI::Validator NOT_EMPTY(
 // Validators CLI11 ships, described by the option's help rather than in its value's name.
 CLI::Validator quiet(CLI::Validator validator) { return validator.description(""); }
 
+// A CLI11 validator whose refusal states the bounds as the help writes them.
+CLI::Validator bounded(const CLI::Validator& validator, const char* bounds) {
+    return CLI::Validator(
+        [validator, bounds](std::string& text) {
+            return validator(text).empty() ? std::string() : "'" + text + "' must be " + bounds;
+        },
+        "");
+}
+
 // An option with one value: the last given counts. Its value's name is all --help shows
 // beside it.
 CLI::Option* one(CLI::Option* option, const char* value_name) {
-    return option->option_text(value_name)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    return option->option_text(value_name)
+        ->type_name(value_name)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 // Its default is read as if it were given (request.cpp), and stated at the end of its help.
@@ -139,7 +151,8 @@ CLI::Option* number(CLI::Option* option, const char* value_name) {
 }
 
 CLI::Option* scale_option(CLI::App& app, float* scale, const char* help) {
-    return number(app.add_option("--scale", *scale, help), "S")->check(quiet(CLI::Range(SCALE_LOWEST, SCALE_HIGHEST)));
+    return number(app.add_option("--scale", *scale, help), "S")
+        ->check(bounded(CLI::Range(SCALE_LOWEST, SCALE_HIGHEST), "from 0.25 to 1"));
 }
 
 CLI::Option* scene_option(CLI::App& app, OptionTarget& target, int* scene, const char* help) {
@@ -149,10 +162,11 @@ CLI::Option* scene_option(CLI::App& app, OptionTarget& target, int* scene, const
     return choice(one(app.add_option("--scene", *scene, help), "NAME"), scenes);
 }
 
-// A whole number from 1 to most.
+// A whole number from 1 to most (none: as large as a long holds), as bounds states it.
 template <typename Count>
-CLI::Option* count_option(CLI::App& app, const char* name, Count* count, const char* help, long most) {
-    return one(app.add_option(name, *count, help), "N")->transform(DECIMAL)->check(quiet(CLI::Range(1L, most)));
+CLI::Option* count_option(CLI::App& app, const char* name, Count* count, const char* help, long most,
+                          const char* bounds) {
+    return one(app.add_option(name, *count, help), "N")->transform(DECIMAL)->check(bounded(CLI::Range(1L, most), bounds));
 }
 
 // V,V,...: one value or more, each checked by `each` (which may rewrite it, as the
@@ -264,7 +278,7 @@ void video_options(CLI::App& app, OptionTarget& target) {
     size_option(app, target, "picture size, 1 to 16384 each side", "1920x1080");
     defaulted(one(app.add_option("--crf", r.crf, "x264 constant quality, 0 (lossless) to 51"), "N")
                   ->transform(DECIMAL)
-                  ->check(quiet(CLI::Range(0, 51))),
+                  ->check(bounded(CLI::Range(0, 51), "from 0 to 51")),
               "18");
     one(app.add_option_function<std::string>(
             "--part",
@@ -320,7 +334,7 @@ void atlas_options(CLI::App& app, OptionTarget& target) {
 
 void bench_options(CLI::App& app, OptionTarget& target) {
     size_option(app, target, "picture size, 1 to 16384 each side", "1920x1080");
-    defaulted(count_option(app, "--frames", &target.request->bench_frames, "frames timed per scene", LONG_MAX), "5");
+    defaulted(count_option(app, "--frames", &target.request->bench_frames, "frames timed per scene", LONG_MAX, "1 or more"), "5");
     light_option(app, target);
 }
 
@@ -330,8 +344,8 @@ void clock_options(CLI::App& app, OptionTarget& target) {
                   "S")
                   ->transform(TRIMMED)
                   ->check(finite_number<double>())
-                  ->check(quiet(CLI::PositiveNumber))
-                  ->check(quiet(CLI::Range(0.0, CLOCK_SECONDS_MAX))),
+                  ->check(bounded(CLI::PositiveNumber & CLI::Range(0.0, CLOCK_SECONDS_MAX),
+                                  "above 0 and at most 3600")),
               "3");
 }
 
@@ -341,7 +355,7 @@ void ab_options(CLI::App& app, OptionTarget& target) {
     size_option(app, target, "picture size", "128x72");
     defaulted(times_list(app, &ab.times, "scene times"), "15,45,75,105,135,165,195,225,255,285");
     scene_option(app, target, &ab.scene, "only this scene");
-    defaulted(count_option(app, "--repeat", &ab.repeat, "draws of each program at each time", REPEAT_MAX), "3");
+    defaulted(count_option(app, "--repeat", &ab.repeat, "draws of each program at each time", REPEAT_MAX, "from 1 to 1000"), "3");
     defaulted(one(app.add_option_function<std::string>(
                       "--glow-only", [&ab](const std::string& text) { ab.glow_only = text == "yes"; },
                       "compare only the glow"),
@@ -354,13 +368,14 @@ void light_options(CLI::App& app, OptionTarget& target) {
     LightCurveRequest& light = target.request->light_curve;
     size_option(app, target, "picture size", "160x90");
     defaulted(list_option(app, "--faces", &light.faces, "N,N,...", "lamp map face sizes, 1 to 2048",
-                          {DECIMAL, CLI::Range(1L, LIGHT_FACE_MAX)}),
+                          {DECIMAL, bounded(CLI::Range(1L, LIGHT_FACE_MAX), "from 1 to 2048")}),
               "32,64,96,128,192");
     defaulted(count_option(app, "--times", &light.times, "scene times a scene, spread over its stretches",
-                           FIGURE_TIMES_MAX),
+                           FIGURE_TIMES_MAX, "from 1 to 1000"),
               "12");
     scene_option(app, target, &light.scene, "only this scene");
-    defaulted(count_option(app, "--repeat", &light.repeat, "timed draws of each light at each time", REPEAT_MAX), "3");
+    defaulted(count_option(app, "--repeat", &light.repeat, "timed draws of each light at each time", REPEAT_MAX,
+                           "from 1 to 1000"), "3");
     stills_option(app, &light.stills,
                   "write exact | map final pictures side by side at four times a scene into DIR (an existing "
                   "folder)");
@@ -373,7 +388,8 @@ void profile_options(CLI::App& app, OptionTarget& target) {
     times_list(app, &profile.times,
                "scene times for every scene; without it, four per scene spread over where the timeline shows it");
     defaulted(count_option(app, "--repeat", &profile.repeat,
-                           "timed pairs of each stage's copy and the full program at each time", REPEAT_MAX),
+                           "timed pairs of each stage's copy and the full program at each time", REPEAT_MAX,
+                           "from 1 to 1000"),
               "3");
 }
 
@@ -382,7 +398,7 @@ void upscale_options(CLI::App& app, OptionTarget& target) {
     size_option(app, target, "picture size", "320x180");
     defaulted(scale_option(app, &upscale.scale, "the scale the scene is drawn at, 0.25 to 1"), "0.5");
     defaulted(count_option(app, "--times", &upscale.times, "scene times a scene, spread over its stretches",
-                           FIGURE_TIMES_MAX),
+                           FIGURE_TIMES_MAX, "from 1 to 1000"),
               "4");
     scene_option(app, target, &upscale.scene, "only this scene");
     stills_option(app, &upscale.stills,
