@@ -1,5 +1,6 @@
 #include "tools/export/request_options.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -74,12 +75,13 @@ const CLI::Validator SIZE(
             case SizeReading::not_wxh: return "bad size " + shown_value(text) + " (WxH)";
             case SizeReading::out_of_range: break;
         }
-        return "size " + shown_value(text) + " cannot be rendered (each side 1 to 16384)";
+        return "size " + shown_value(text) + " cannot be rendered (each side 1 to " + std::to_string(SIZE_SIDE_MAX) +
+               ")";
     },
     "");
 
 const CLI::Validator NOT_EMPTY(
-    [](std::string& text) { return text.empty() ? std::string("empty") : std::string(); }, "");
+    [](std::string& text) { return text.empty() ? std::string("an empty name") : std::string(); }, "");
 
 // Validators CLI11 ships, described by the option's help rather than in its value's name.
 CLI::Validator quiet(CLI::Validator validator) { return validator.description(""); }
