@@ -35,17 +35,17 @@ constexpr ExportCommand COMMANDS[] = {
     {"ab", Command::ab, "Compares another checkout's shaders with these: CPU time and pixels.",
      "--shaders DIR [--size WxH] [--times T,T,...] [--scene NAME]\n"
      "                     [--repeat N] [--glow-only yes]",
-     ab_options, check_figure_size, run_ab},
+     ab_options, check_figure, run_ab},
     {"light", Command::light, "Compares the map light with the exact light: cost and look per map size.",
      "[--size WxH] [--faces N,N,...] [--times N] [--scene NAME]\n"
      "                        [--repeat N] [--stills DIR]",
-     light_options, check_figure_size, run_light},
+     light_options, check_figure, run_light},
     {"profile", Command::profile, "Shares of each scene pass's CPU time taken by its stages.",
-     "[--size WxH] [--scene NAME] [--times T,T,...] [--repeat N]", profile_options, check_figure_size,
+     "[--size WxH] [--scene NAME] [--times T,T,...] [--repeat N]", profile_options, check_figure,
      run_profile},
     {"upscale", Command::upscale,
      "The scene drawn at a scale and scaled up by the composite, and bilinearly, against the full-size scene.",
-     "[--size WxH] [--scale S] [--times N] [--scene NAME] [--stills DIR]", upscale_options, check_figure_size,
+     "[--size WxH] [--scale S] [--times N] [--scene NAME] [--stills DIR]", upscale_options, check_figure,
      run_upscale},
 };
 

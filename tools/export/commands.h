@@ -30,7 +30,7 @@ void check_frame(ExportRequest* request);
 void check_frames(ExportRequest* request);
 void check_video(ExportRequest* request);
 void check_join(ExportRequest* request);
-void check_figure_size(ExportRequest* request);
+void check_figure(ExportRequest* request);
 
 // The commands, by family: stills.cpp, clips.cpp, sound.cpp and figures.cpp.
 void run_frame(const ExportRequest& request);

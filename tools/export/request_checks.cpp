@@ -58,8 +58,8 @@ void check_video(ExportRequest* request) {
 
 void check_join(ExportRequest* request) { check_clip_output(request->output, "join"); }
 
-// The figures draw at the request's size, and read lists of a bounded length.
-void check_figure_size(ExportRequest* request) {
+// The figures read lists of a bounded length, and those that draw take the request's size.
+void check_figure(ExportRequest* request) {
     if (request->ab.times.size() > TIME_LIST_MAX || request->profile.times.size() > TIME_LIST_MAX)
         refuse("more than 1000 times");
     if (request->light_curve.faces.size() > FACE_LIST_MAX) refuse("more than 100 face sizes");
