@@ -27,11 +27,12 @@ struct LiveParser {
                 [](std::string& text) {
                     ConfiguredSize size;
                     if (size_from_text(text, SizeRule::tools, &size) == SizeReading::ok) return std::string();
-                    return "the size must be WxH, each side 1 to 16384: " + text;
+                    return "'" + text + "' is not WxH with each side 1 to " + std::to_string(SIZE_SIDE_MAX);
                 },
                 ""));
         app.add_option("--shaders", options->shaders, "the shaders folder to read and watch (default: the tree's own)")
             ->option_text("DIR")
+            ->type_name("DIR")
             ->check(CLI::Validator(
                 [](std::string& text) { return text.empty() ? std::string("needs a folder") : std::string(); }, ""));
     }
