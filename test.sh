@@ -26,7 +26,7 @@ echo "== under the sanitizers"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVANTOREL_TESTS=ON -DVANTOREL_SANITIZE=ON -DVANTOREL_HOST_TOOLS_DIR="$PWD/build/bin" >/dev/null
 cmake --build build-sanitize -j2 --target unit_tests show_size_fuzz export_args_fuzz \
-    vantorel show_run_test vantorel-export export_test
+    vantorel show_run_test vantorel-export export_test export_request_test
 export UBSAN_OPTIONS=print_stacktrace=1
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize -L 'unit|fuzz' -j2 --output-on-failure
 # The show and the exporter on real input. Mesa's driver is unloaded before the leak check

@@ -5,21 +5,6 @@
 #include <cstring>
 #include <string>
 
-int32_t decimal_to_int32(const char* text) {
-    const char* p = text;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    // Accumulate in 64 bits and stop growing once past the limit, so nothing overflows.
-    const int64_t limit = negative ? int64_t{INT32_MAX} + 1 : int64_t{INT32_MAX};
-    int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        if (value <= limit) value = value * 10 + (*p - '0');
-    }
-    if (value > limit) value = limit;
-    return static_cast<int32_t>(negative ? -value : value);
-}
-
 ShowOptions options_from_command_line(std::string* command_line) {
     ShowOptions options;
     std::string& text = *command_line;
@@ -44,11 +29,7 @@ ShowOptions options_from_command_line(std::string* command_line) {
 
 ConfiguredSize size_from_command_line(const char* command_line) {
     ConfiguredSize size;
-    const char* x = std::strchr(command_line, 'x');
-    if (x == nullptr) return size;
-    const std::string width_text(command_line, x);
-    size.width = decimal_to_int32(width_text.c_str());
-    size.height = decimal_to_int32(x + 1);
+    size_from_text(command_line, SizeRule::show, &size);
     return size;
 }
 

@@ -6,10 +6,6 @@
 
 #include "direction/configured_size.h"
 
-// Decimal text to a signed 32-bit integer: leading white space, one optional sign, digits
-// up to the first non-digit; no digits give 0 and values beyond the range saturate.
-int32_t decimal_to_int32(const char* text);
-
 // The show's options: words of the command line that begin with "--".
 struct ShowOptions {
     bool exact = false;  // --exact: the full size and the exact light whatever the frame time

@@ -2,19 +2,18 @@
 // time read about every millisecond follows the wall clock smoothly.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "tests/child_process.h"
+
 TEST(ClockProbe, DemoTimeFollowsTheWallClockSmoothly) {
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy ") + VANTOREL_EXPORT + " clock --seconds 1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-    ASSERT_EQ(pclose(pipe), 0) << text;
+    Launch launch{VANTOREL_EXPORT, {"clock", "--seconds", "1"}};
+    launch.env = {"SDL_AUDIODRIVER=dummy"};
+    const Exit probe = run(launch);
+    const std::string& text = probe.out;
+    ASSERT_EQ(probe.code, 0) << text << probe.err;
 
     std::map<std::string, std::string> value;
     std::istringstream lines(text);

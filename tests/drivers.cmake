@@ -4,7 +4,7 @@
 find_package(PNG REQUIRED)
 vantorel_test(frame_run_test frame_run_test.cpp gl_state_check.cpp GL)
 target_compile_definitions(frame_run_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:vantorel-export>")
-target_link_libraries(frame_run_test PRIVATE PNG::PNG)
+target_link_libraries(frame_run_test PRIVATE test_support)
 add_dependencies(frame_run_test vantorel-export)
 
 add_test(NAME glslang

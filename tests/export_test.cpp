@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -26,6 +25,8 @@
 #include <vector>
 
 #include "direction/timeline.h"
+#include "tests/child_process.h"
+#include "tests/png_read.h"
 #include "tools/export/picture_compare.h"
 #include "tools/export/request.h"
 
@@ -43,13 +44,6 @@ using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
 constexpr size_t WAV_BYTES = 44u + 34653256u;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> split(const std::string& words) {
     std::vector<std::string> out;
@@ -80,113 +74,11 @@ struct Folder {
     std::vector<std::string> names() const { return names_in(path); }
 };
 
-// How the exporter is started: its arguments, where its standard streams go and what
-// its environment and limits are.
-struct Launch {
-    std::string program = VANTOREL_EXPORT;
-    std::vector<std::string> args;
-    std::string in = "/dev/null";
-    std::string out;               // empty: a file read back into Exit::out
-    std::vector<std::string> env;  // NAME=value, set on top of this process's and headless defaults
-    rlim_t file_size_limit = RLIM_INFINITY;
-    bool out_to_closed_pipe = false;  // with SIGPIPE ignored, as a parent may leave it
-
-    explicit Launch(std::vector<std::string> words) : args(std::move(words)) {}
-};
-
-struct Child {
-    pid_t pid = -1;
-    std::string out, err;
-};
-
-struct Exit {
-    int code = -1;   // the exit status, or -1 when ended by a signal
-    int signal = 0;  // the signal that ended it
-    bool timed_out = false;
-    std::string out, err;
-};
-
-Child start(const Launch& launch) {
-    static int count = 0;
-    const std::string base =
-        ::testing::TempDir() + "export_run_" + std::to_string(getpid()) + "_" + std::to_string(++count);
-    Child child{-1, launch.out.empty() ? base + ".out" : launch.out, base + ".err"};
-
-    // Everything the child needs is made before fork: after it only async-signal-safe calls.
-    std::vector<std::string> args = {launch.program};
-    args.insert(args.end(), launch.args.begin(), launch.args.end());
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    // Headless whatever the caller's environment says; launch.env goes on top.
-    std::vector<std::string> env = launch.env;
-    for (const char* entry : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "DISPLAY="}) env.push_back(entry);
-    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-    // The first entry for a name wins.
-    std::vector<std::string> kept;
-    for (const auto& entry : env) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        if (std::none_of(kept.begin(), kept.end(), [&](const std::string& k) { return k.rfind(name, 0) == 0; }))
-            kept.push_back(entry);
-    }
-    env = kept;
-    std::vector<char*> envp;
-    for (auto& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    int pipe_fds[2] = {-1, -1};
-    if (launch.out_to_closed_pipe) {
-        if (pipe(pipe_fds) != 0) return child;
-        close(pipe_fds[0]);
-    }
-
-    child.pid = fork();
-    if (child.pid == 0) {
-        const int in = open(launch.in.c_str(), O_RDONLY);
-        const int out = launch.out_to_closed_pipe ? pipe_fds[1]
-                                                  : open(child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (launch.file_size_limit != RLIM_INFINITY) {
-            const rlimit limit{launch.file_size_limit, launch.file_size_limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            signal(SIGXFSZ, SIG_IGN);  // so the write fails with EFBIG
-        }
-        if (launch.out_to_closed_pipe) signal(SIGPIPE, SIG_IGN);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    if (launch.out_to_closed_pipe) close(pipe_fds[1]);
-    return child;
+// The exporter with these arguments, headless whatever this process's environment says.
+Launch exporter(std::vector<std::string> words) {
+    return Launch{VANTOREL_EXPORT, std::move(words), "/dev/null", "",
+                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "DISPLAY="}};
 }
-
-Exit finish(const Child& child, std::chrono::seconds limit = 300s) {
-    Exit exit;
-    int status = 0;
-    const auto deadline = steady::now() + limit;
-    while (waitpid(child.pid, &status, WNOHANG) == 0) {
-        if (steady::now() > deadline) {
-            exit.timed_out = true;
-            kill(child.pid, SIGKILL);
-            waitpid(child.pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    if (WIFEXITED(status)) exit.code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) exit.signal = WTERMSIG(status);
-    if (child.out.rfind(::testing::TempDir() + "export_run_", 0) == 0) {
-        exit.out = slurp(child.out);
-        std::remove(child.out.c_str());
-    }
-    exit.err = slurp(child.err);
-    std::remove(child.err.c_str());
-    return exit;
-}
-
-Exit run(Launch launch) { return finish(start(launch)); }
 
 // Sends the signal and expects the exporter to end within a few seconds with the code.
 void interrupt(const Child& child, int signal, int code, const char* what) {
@@ -199,7 +91,7 @@ void interrupt(const Child& child, int signal, int code, const char* what) {
     EXPECT_LT(seconds, 5.0) << what;
 }
 Exit run(const std::string& args, const std::string& input = "") {
-    Launch launch{split(args)};
+    Launch launch = exporter(split(args));
     const std::string in = ::testing::TempDir() + "export_in_" + std::to_string(getpid());
     if (!input.empty()) {
         std::ofstream(in, std::ios::binary) << input;
@@ -210,35 +102,10 @@ Exit run(const std::string& args, const std::string& input = "") {
     return exit;
 }
 
-// Width and height of a PNG held in memory, after reading every row; false if it is not
-// a complete picture.
-bool png_size_of(const std::string& bytes, png_uint_32* width, png_uint_32* height) {
-    struct Cursor {
-        const std::string* bytes;
-        size_t at = 0;
-    } cursor{&bytes};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    bool ok = false;
-    if (!setjmp(png_jmpbuf(png))) {
-        png_set_read_fn(png, &cursor, [](png_structp p, png_bytep data, size_t length) {
-            auto* c = static_cast<Cursor*>(png_get_io_ptr(p));
-            if (c->bytes->size() - c->at < length) png_error(p, "short");
-            std::memcpy(data, c->bytes->data() + c->at, length);
-            c->at += length;
-        });
-        png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-        *width = png_get_image_width(png, info);
-        *height = png_get_image_height(png, info);
-        ok = true;
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    return ok;
-}
-
-bool is_png_of(const std::string& bytes, png_uint_32 width, png_uint_32 height) {
-    png_uint_32 w = 0, h = 0;
-    return png_size_of(bytes, &w, &h) && w == width && h == height;
+// A whole PNG picture of this size, every row read.
+bool is_png_of(const std::string& bytes, int width, int height) {
+    const PngPicture picture = png_read_bytes(bytes);
+    return !picture.rgb.empty() && picture.width == width && picture.height == height;
 }
 
 bool is_soundtrack_wav(const std::string& bytes) {
@@ -277,19 +144,6 @@ std::string collect(int fd, const std::function<void()>& work) {
     return bytes;
 }
 
-
-// A PNG file as 8-bit RGB rows, top row first; empty if it cannot be read.
-std::vector<unsigned char> png_rgb(const std::string& path, int* width, int* height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    *width = static_cast<int>(image.width);
-    *height = static_cast<int>(image.height);
-    return pixels;
-}
 
 // 4:2:0 planes of an RGB picture, converted as the exporter converts its frames (BT.709,
 // limited range), one after another: Y, U, V.
@@ -471,7 +325,7 @@ TEST(Export, FrameAtAScaleReadsTheDrawnPartOfTheTargets) {
     const std::string path = folder / "frame.png";
     const struct {
         const char* args;
-        png_uint_32 width, height;
+        int width, height;
     } cases[] = {
         {"--size 160x90 --target scene --scale 0.5", 80, 44},
         {"--size 160x90 --target glow --scale 0.5", 20, 11},
@@ -521,81 +375,34 @@ TEST(Export, FramesAndVideoDrawAtTheScale) {
     ASSERT_EQ(video.code, 0) << video.err;
     const ClipContents clip = read_clip(folder / "clip.mkv");
     ASSERT_TRUE(clip.opened);
-    int width = 0, height = 0;
-    const std::vector<unsigned char> scaled = yuv420_of(png_rgb(folder / "scaled.png", &width, &height), 64, 36);
-    const std::vector<unsigned char> full = yuv420_of(png_rgb(folder / "full.png", &width, &height), 64, 36);
+    const std::vector<unsigned char> scaled = yuv420_of(png_read_file(folder / "scaled.png").rgb, 64, 36);
+    const std::vector<unsigned char> full = yuv420_of(png_read_file(folder / "full.png").rgb, 64, 36);
     ASSERT_NE(scaled, full);
     EXPECT_EQ(clip.first_picture, scaled);
 }
 
+// The parser's refusals are checked in its own process (export_request_test); these runs
+// check that one reaches the user as one line and exit code 2, and that help exits 0.
 TEST(Export, BadInputGetsOneLineAndExitsTwo) {
     Folder folder;
     const std::string path = folder / "bad.png";
-    const char* const cases[] = {
-        "frame --time 5 --size 64x36 --target nowhere -o ",
-        "frame --time 5 --size 0x36 -o ",
-        "frame --time 5 --size -64x36 -o ",
-        "frame --time 5 --size 64 -o ",
-        "frame --time 5 --size 99999999999999999999x36 -o ",
-        "frame --time five --size 64x36 -o ",
-        "frame --time 1e39 --size 64x36 -o ",
-        "frame --time nan --size 64x36 -o ",
-        "frame --time 5 --scene no_such_scene --scene-time 3 -o ",
-        "frame --time 5 --scene mandelbox_fly -o ",
-        "frame --time 5 --size 64x36 --frobnicate 1 -o ",
-        "frame 64x36 --time 5 --size 8x8 -o ",  // a stray word, once ignored
-        "frame --time 5 --size 3x8 --target glow -o ",
-        "frame --time 5 --size 64x36 --light bogus -o ",
-        "frame --time 5 --size 64x36 --light Map -o ",
-        "frames --from 0 --to 1 --fps 1 --light shadow -o ",
-        "video --to 1 --light -o ",  // the value missing: -o is taken for it
-        "frame --time 5 --size 64x36 --scale 0.2 -o ",
-        "frame --time 5 --size 64x36 --scale 1.01 -o ",
-        "frame --time 5 --size 64x36 --scale 0 -o ",
-        "frame --time 5 --size 64x36 --scale -0.5 -o ",
-        "frame --time 5 --size 64x36 --scale nan -o ",
-        "frame --time 5 --size 64x36 --scale half -o ",
-        "frame --time 5 --size 64x36 --scale 50% -o ",
-        "frames --from 0 --to 1 --fps 1 --scale inf -o ",
-        "video --to 1 --scale 2 -o ",
-        "frames --from 3 --to 1 --fps 1 -o ",
-        "frames --from 0 --to 1 --fps 0 -o ",
-        "frames --from 0 --to 1e20 --fps 1 -o ",
-        "frames --from 0 --to 1 --fps inf -o ",
-        "frames --from 0 --to 1e300 --fps 1 -o ",
-        "frames junk --from 0 --to 1 --fps 1 -o ",
-        "audio junk -o ",
-        "atlas c -o ",
-        "atlas a b -o ",
-        "bench --frames 1 -o ",  // bench, clock and timeline write no file
-        "teleport -o ",
-    };
-    for (const char* args : cases) {
+    for (const char* args : {"frame --time 5 --size 0x36 -o ", "frame --time 5 --scene mandelbox_fly -o ",
+                             "frame 64x36 --time 5 --size 8x8 -o ", "frames --from 3 --to 1 --fps 1 -o ",
+                             "teleport -o "}) {
         const Exit r = run(std::string(args) + path);
         EXPECT_EQ(r.code, 2) << args << ": " << r.err;
         EXPECT_EQ(lines(r.err), 1u) << args << ": " << r.err;
         EXPECT_EQ(r.err.rfind("vantorel-export: ", 0), 0u) << args << ": " << r.err;
         EXPECT_TRUE(folder.names().empty()) << args << " left a file";
     }
-    for (const char* args : {"bench junk --size 8x8 --frames 1", "bench --frames 0", "bench --frames 1.5",
-                             "clock --seconds 0", "clock --seconds 3601", "clock --seconds -1", "clock --seconds nan",
-                             "clock junk", "timeline 12abc", "timeline --size 8x8", "--help junk",
-                             "profile --repeat 0", "profile --repeat 1001", "profile --times 1,,2",
-                             "profile --times five", "profile --scene nowhere", "profile --size 160", "profile junk",
-                             "profile --shaders s", "profile --frames 3", "profile --light map",
-                             "frames --from 0 --to 1 --fps 1 -o -", "bench --light none", "light --faces 0",
-                             "light --faces 2049", "light --faces 16,,32", "light --faces 16,", "light --faces 8x8",
-                             "light --times 0", "light --times 1001", "light --scene nowhere", "light --repeat 0",
-                             "light --repeat 1001", "light --size 0x9", "light --light map", "light junk",
-                             "ab --shaders s --light map", "upscale --scale 0.24", "upscale --scale 1e9",
-                             "upscale --scale", "upscale --times 0", "upscale --times 1001", "upscale --scene nowhere",
-                             "upscale --stills=", "upscale --light map", "upscale junk", "bench --scale 0.5",
-                             "light --scale 0.5"}) {
-        const Exit r = run(args);
-        EXPECT_EQ(r.code, 2) << args << ": " << r.err;
-        EXPECT_EQ(lines(r.err), 1u) << args << ": " << r.err;
-        EXPECT_EQ(r.out, "") << args;
-    }
+    const Exit usage = run("");
+    EXPECT_EQ(usage.code, 2);
+    EXPECT_EQ(usage.err.rfind("usage:\n  vantorel-export frame ", 0), 0u) << usage.err;
+
+    const Exit help = run("frame --help");
+    EXPECT_EQ(help.code, 0) << help.err;
+    EXPECT_NE(help.out.find("--scene-time"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
 }
 
 TEST(Export, UnwritablePathsGetTheSystemsReason) {
@@ -623,7 +430,7 @@ TEST(Export, UnwritablePathsGetTheSystemsReason) {
 TEST(Export, WriteErrorsGetTheSystemsReasonAndLeaveNothing) {
     Folder folder;
     for (const char* command : {"audio -o ", "atlas a -o "}) {
-        Launch launch{split(command + folder / "out")};
+        Launch launch = exporter(split(command + folder / "out"));
         launch.file_size_limit = 64 * 1024;  // the write fails with EFBIG part way
         const Exit r = run(launch);
         EXPECT_EQ(r.code, 1) << command;
@@ -743,8 +550,8 @@ TEST(Export, TwoExportsToOneOutputLeaveOneWholeFile) {
     Folder folder;
     const std::string path = folder / "shared";
     for (int round = 0; round < 4; ++round) {
-        const Child audio = start(Launch{split("audio -o " + path)});
-        const Child atlas = start(Launch{split("atlas a -o " + path)});
+        const Child audio = start(exporter(split("audio -o " + path)));
+        const Child atlas = start(exporter(split("atlas a -o " + path)));
         const Exit audio_exit = finish(audio);
         const Exit atlas_exit = finish(atlas);
         EXPECT_EQ(audio_exit.code, 0) << "round " << round << ": " << audio_exit.err;
@@ -766,7 +573,7 @@ TEST(Export, InterruptsEndTheWorkAndLeaveNoTemporary) {
     for (const Case c : {Case{"frames", SIGINT, 130}, Case{"frames", SIGTERM, 143}, Case{"frames", SIGHUP, 129}}) {
         Folder folder;
         const std::string dir = folder / "frames";
-        const Child child = start(Launch{split("frames --from 0 --to 100 --fps 30 --size 64x36 -o " + dir)});
+        const Child child = start(exporter(split("frames --from 0 --to 100 --fps 30 --size 64x36 -o " + dir)));
         const auto deadline = steady::now() + 60s;
         while (access((dir + "/frame_00001.png").c_str(), F_OK) != 0 && steady::now() < deadline)
             std::this_thread::sleep_for(10ms);
@@ -786,7 +593,7 @@ TEST(Export, InterruptsEndTheWorkAndLeaveNoTemporary) {
     // signal lands while it is drawn.
     for (const Case c : {Case{"frame", SIGINT, 130}, Case{"frame", SIGTERM, 143}}) {
         Folder folder;
-        const Child child = start(Launch{split("frame --time 5 --size 1280x720 -o " + folder / "big.png")});
+        const Child child = start(exporter(split("frame --time 5 --size 1280x720 -o " + folder / "big.png")));
         std::this_thread::sleep_for(1500ms);
         ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the frame was done before the signal";
         interrupt(child, c.signal, c.code, c.what);
@@ -805,7 +612,7 @@ TEST(Export, AnInterruptAtAnyMomentLeavesAWholeFileOrNone) {
     for (int round = 0; round <= 15; ++round) {
         const auto delay = whole * round / 12;
         std::filesystem::remove(path);
-        const Child child = start(Launch{split("audio -o " + path)});
+        const Child child = start(exporter(split("audio -o " + path)));
         std::this_thread::sleep_for(delay);
         kill(child.pid, SIGTERM);
         const Exit r = finish(child, 10s);
@@ -905,12 +712,12 @@ TEST(Export, TimelineLinesHoldOneNumberOrAreRefused) {
     EXPECT_EQ(partly.out.rfind("0.5 ", 0), 0u) << partly.out;
     EXPECT_EQ(lines(partly.out), 1u) << partly.out;
     // A line break inside an argument still makes a one-line message.
-    const Exit broken = run(Launch({"timeline", "1\n2"}));
+    const Exit broken = run(exporter({"timeline", "1\n2"}));
     EXPECT_EQ(broken.code, 2);
     EXPECT_EQ(lines(broken.err), 1u) << broken.err;
     // Input without line breaks is refused once a line outgrows any time, not read on
     // without end; a long line of blanks is refused as well.
-    Launch endless{{"timeline"}};
+    Launch endless = exporter({"timeline"});
     endless.in = "/dev/zero";
     const Exit zeros = finish(start(endless), 20s);
     EXPECT_FALSE(zeros.timed_out);
@@ -924,21 +731,21 @@ TEST(Export, StandardStreamFailuresAreErrors) {
     for (const char* args : {"timeline 1 2 3", "--help", "frame --time 5 --size 8x8 -o -", "audio -o -",
                              "bench --size 8x8 --frames 1", "clock --seconds 0.05",
                              "profile --size 8x8 --scene spheregrid_lights --times 20 --repeat 1"}) {
-        Launch launch{split(args)};
+        Launch launch = exporter(split(args));
         launch.out = "/dev/full";
         const Exit r = run(launch);
         EXPECT_EQ(r.code, 1) << args;
         EXPECT_EQ(r.err, "vantorel-export: standard output: No space left on device\n") << args;
     }
     Folder folder;
-    Launch from_folder({"timeline"});
+    Launch from_folder = exporter({"timeline"});
     from_folder.in = folder.path;
     const Exit r = run(from_folder);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "vantorel-export: standard input: Is a directory\n");
 
     // A reader that has gone ends the command quietly, even with SIGPIPE ignored by the parent.
-    Launch closed{split("audio -o -")};
+    Launch closed = exporter(split("audio -o -"));
     closed.out_to_closed_pipe = true;
     const Exit piped = run(closed);
     EXPECT_EQ(piped.signal, SIGPIPE) << piped.code << ": " << piped.err;
@@ -978,8 +785,8 @@ TEST(Export, ClockReportsOnTheDriverTheUserChose) {
 
     // The disk driver is not one the exporter would pick by itself.
     Folder folder;
-    Launch disk{split("clock --seconds 0.2")};
-    disk.env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder / "sound.raw"};
+    Launch disk = exporter(split("clock --seconds 0.2"));
+    disk.env.insert(disk.env.begin(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder / "sound.raw"});
     const Exit r = run(disk);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("driver disk\n", 0), 0u) << r.out;
@@ -991,10 +798,9 @@ TEST(Export, VideoHoldsTheRenderedFramesAndTheSoundtrack) {
     ASSERT_EQ(reference.code, 0) << reference.err;
     const Exit track = run("audio -o " + folder / "track.wav");
     ASSERT_EQ(track.code, 0) << track.err;
-    int width = 0, height = 0;
-    const std::vector<unsigned char> expected_picture =
-        yuv420_of(png_rgb(folder / "frame.png", &width, &height), 64, 36);
-    ASSERT_EQ(width, 64);
+    const PngPicture frame = png_read_file(folder / "frame.png");
+    ASSERT_EQ(frame.width, 64);
+    const std::vector<unsigned char> expected_picture = yuv420_of(frame.rgb, 64, 36);
     const std::string soundtrack = slurp(folder / "track.wav").substr(44);
     constexpr long first_sample = 201978;  // round((5 - 0.42) * 44100)
 
@@ -1112,8 +918,8 @@ TEST(Export, VideoRefusesWhatItCannotWrite) {
         {"--size 63x36 -o " + folder / "clip.mp4", "even width and height"},
         {"--size 64x35 -o " + folder / "clip.mkv", "even width and height"},
         {"--size 64x36 -o -", "standard output"},
-        {"--size 64x36 --crf 52 -o " + folder / "clip.mp4", "CRF"},
-        {"--size 64x36 --crf -1 -o " + folder / "clip.mp4", "CRF"},
+        {"--size 64x36 --crf 52 -o " + folder / "clip.mp4", "--crf"},
+        {"--size 64x36 --crf -1 -o " + folder / "clip.mp4", "--crf"},
         {"--size 64x36 --fps 0 -o " + folder / "clip.mp4", "frame rate"},
         {"--from 6 --to 5 -o " + folder / "clip.mp4", "--to"},
         {"--size 64x36 junk -o " + folder / "clip.mp4", "junk"},
@@ -1136,7 +942,7 @@ TEST(Export, AnInterruptedVideoLeavesNothing) {
     } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
     for (const auto& c : cases) {
         Folder folder;
-        const Child child = start(Launch{split("video --from 5 --to 100 --fps 30 --size 64x36 -o " + folder / "clip.mp4")});
+        const Child child = start(exporter(split("video --from 5 --to 100 --fps 30 --size 64x36 -o " + folder / "clip.mp4")));
         // Once a progress line is out (a tenth of the frames) the file is open and being written.
         const auto deadline = steady::now() + 60s;
         while (slurp(child.err).find("frames/s") == std::string::npos && steady::now() < deadline)
@@ -1194,8 +1000,8 @@ TEST(Export, PartsRunUnderGnuParallelJoinToTheWholeClip) {
         ASSERT_EQ(whole.code, 0) << whole.err;
     }
     // As the README's recipe runs them: four parts, two at a time.
-    Launch farm{split("-j2 " VANTOREL_EXPORT " " + std::string(PARTS_CLIP) + " --part {}/4 -o " + folder / "part_{}.mkv" +
-                      " ::: 1 2 3 4")};
+    Launch farm = exporter(split("-j2 " VANTOREL_EXPORT " " + std::string(PARTS_CLIP) + " --part {}/4 -o " +
+                                 folder / "part_{}.mkv" + " ::: 1 2 3 4"));
     farm.program = VANTOREL_PARALLEL;
     const Exit parts = run(farm);
     ASSERT_EQ(parts.code, 0) << "GNU parallel (" VANTOREL_PARALLEL "): " << parts.err;
@@ -1269,7 +1075,7 @@ TEST(Export, JoinRefusesPartsThatDoNotBelongTogether) {
     // An interrupted join leaves nothing: the signal lands while the soundtrack is made,
     // with the output's temporary open.
     const std::string join = "join " + folder / "a2.mkv " + folder / "a1.mkv -o " + folder / "joined.mkv";
-    const Child child = start(Launch{split(join)});
+    const Child child = start(exporter(split(join)));
     std::this_thread::sleep_for(300ms);
     ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the join was done before the signal";
     interrupt(child, SIGTERM, 143, "join");
@@ -1278,259 +1084,6 @@ TEST(Export, JoinRefusesPartsThatDoNotBelongTogether) {
     const Exit r = run(join);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(read_clip(folder / "joined.mkv").pictures, 2);
-}
-
-ExportRequest parse(std::vector<std::string> words) {
-    words.insert(words.begin(), "vantorel-export");
-    std::vector<const char*> argv;
-    for (const auto& word : words) argv.push_back(word.c_str());
-    return parse_request(static_cast<int>(argv.size()), argv.data(), scene_names);
-}
-
-TEST(ExportRequest, ReadsEachCommandIntoItsValues) {
-    const ExportRequest frame =
-        parse({"frame", "--time", "5", "--size", "64x36", "--target", "glow", "--scene", "mandelbox_fly",
-               "--scene-time", "-2.5", "-o", "-"});
-    EXPECT_EQ(frame.error, "");
-    EXPECT_EQ(frame.command, Command::frame);
-    EXPECT_EQ(frame.time, 5.f);
-    EXPECT_EQ(frame.width, 64);
-    EXPECT_EQ(frame.height, 36);
-    EXPECT_EQ(frame.target, Target::glow);
-    EXPECT_EQ(frame.scene, SCENE_MANDELBOX_FLY);
-    EXPECT_EQ(frame.scene_time, -2.5f);
-    EXPECT_EQ(frame.output, "-");
-
-    const ExportRequest frames = parse({"frames", "--from", "0", "--to", "0.04", "--fps", "25", "-o", "d"});
-    EXPECT_EQ(frames.error, "");
-    EXPECT_EQ(frames.frame_count, 2);
-    EXPECT_EQ(frames.width, 1920);
-    EXPECT_EQ(frames_time(frames.from, frames.fps, 1), 0.04f);
-
-    // video: every frame before the end time, so adjacent ranges share none.
-    const ExportRequest video = parse({"video", "-o", "show.mp4"});
-    EXPECT_EQ(video.error, "");
-    EXPECT_EQ(video.command, Command::video);
-    EXPECT_EQ(video.from, 0.42);
-    EXPECT_EQ(video.to, 196.0);
-    EXPECT_EQ(video.fps, 60.0);
-    EXPECT_EQ(video.width, 1920);
-    EXPECT_EQ(video.height, 1080);
-    EXPECT_EQ(video.crf, 18);
-    EXPECT_EQ(video.frame_count, 11735);  // 0.42 + 11734 / 60 = 195.98
-    const struct {
-        double from, to, fps;
-        long frames;
-    } clips[] = {{5, 6, 10, 10}, {0, 0.7, 10, 7}, {0, 0.71, 10, 8}, {0, 1, 3, 3}, {1, 1.0001, 60, 1},
-                 {0.42, 60.42, 60, 3600}, {60.42, 120.42, 60, 3600}};
-    for (const auto& c : clips)
-        EXPECT_EQ(clip_frame_count(c.from, c.to, c.fps), c.frames) << c.from << " " << c.to << " " << c.fps;
-    EXPECT_EQ(clip_frame_count(0, 1e9, 60), std::nullopt);
-    EXPECT_EQ(parse({"video", "--crf", "0", "--size", "2x2", "-o", "a.mkv"}).crf, 0);
-
-    const ExportRequest timeline = parse({"timeline", "-1", " 2 ", "1e-40"});
-    EXPECT_EQ(timeline.error, "");
-    EXPECT_EQ(timeline.times, (std::vector<float>{-1.f, 2.f, 1e-40f}));
-    EXPECT_EQ(parse({"atlas", "-o", "x", "b"}).atlas, 'b');
-    EXPECT_EQ(parse({"bench", "--frames", "7"}).bench_frames, 7);
-    EXPECT_EQ(parse({"clock"}).clock_seconds, 3.0);
-    EXPECT_EQ(parse({"clock", "--seconds", "3600"}).clock_seconds, 3600.0);
-    const ExportRequest ab = parse({"ab", "--shaders", "../other/shaders", "--size", "32x18", "--times",
-                                    "1.5,-2,300", "--scene", "spheregrid_lights", "--repeat", "2"});
-    EXPECT_EQ(ab.error, "");
-    EXPECT_EQ(ab.ab.shaders, "../other/shaders");
-    EXPECT_EQ(ab.ab.width, 32);
-    EXPECT_EQ(ab.ab.height, 18);
-    EXPECT_EQ(ab.ab.times, (std::vector<float>{1.5f, -2.f, 300.f}));
-    EXPECT_EQ(ab.ab.scene, SCENE_SPHEREGRID_LIGHTS);
-    EXPECT_EQ(ab.ab.repeat, 2);
-    EXPECT_EQ(parse({"ab", "--shaders", "s"}).ab.width, 128);
-    EXPECT_NE(parse({"ab"}).error, "");
-    EXPECT_NE(parse({"ab", "--shaders", "s", "--times", "1,,2"}).error, "");
-    const ExportRequest profile = parse({"profile", "--size", "48x27", "--scene", "mandelbox_fly", "--times",
-                                         "3,-1.5", "--repeat", "5"});
-    EXPECT_EQ(profile.error, "");
-    EXPECT_EQ(profile.command, Command::profile);
-    EXPECT_EQ(profile.profile.width, 48);
-    EXPECT_EQ(profile.profile.height, 27);
-    EXPECT_EQ(profile.profile.scene, SCENE_MANDELBOX_FLY);
-    EXPECT_EQ(profile.profile.times, (std::vector<float>{3.f, -1.5f}));
-    EXPECT_EQ(profile.profile.repeat, 5);
-    // Without options: every scene at the timeline's own times, 160x90, three pairs.
-    const ExportRequest plain_profile = parse({"profile"});
-    EXPECT_EQ(plain_profile.error, "");
-    EXPECT_EQ(plain_profile.profile, (StageProfileRequest{160, 90, {}, -1, 3}));
-    EXPECT_EQ(parse({"--help"}).command, Command::help);
-    EXPECT_EQ(parse({}).command, Command::usage);
-    EXPECT_EQ(parse({}).error, "");
-
-    // The light: exact unless asked, on each command that draws the show.
-    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-             {"frame", "--time", "5", "-o", "f.png"},
-             {"frames", "--from", "0", "--to", "1", "--fps", "2", "-o", "d"},
-             {"video", "-o", "c.mkv"},
-             {"bench"}}) {
-        EXPECT_EQ(parse(words).light, Light::exact) << words[0];
-        for (const auto& [value, light] : {std::pair{"map", Light::map}, std::pair{"exact", Light::exact}}) {
-            std::vector<std::string> asking = words;
-            asking.insert(asking.end(), {"--light", value});
-            const ExportRequest request = parse(asking);
-            EXPECT_EQ(request.error, "") << words[0] << " --light " << value;
-            EXPECT_EQ(request.light, light) << words[0] << " --light " << value;
-        }
-    }
-    const ExportRequest light = parse({"light", "--size", "32x18", "--faces", "16,2048,1", "--times", "1000",
-                                       "--scene", "mandelbox_fly", "--repeat", "2", "--stills", "out"});
-    EXPECT_EQ(light.error, "");
-    EXPECT_EQ(light.command, Command::light);
-    EXPECT_EQ(light.width, 32);
-    EXPECT_EQ(light.height, 18);
-    EXPECT_EQ(light.light_curve.faces, (std::vector<int>{16, 2048, 1}));
-    EXPECT_EQ(light.light_curve.times, 1000);
-    EXPECT_EQ(light.light_curve.scene, SCENE_MANDELBOX_FLY);
-    EXPECT_EQ(light.light_curve.repeat, 2);
-    EXPECT_EQ(light.light_curve.stills, "out");
-    EXPECT_EQ(parse({"light"}).light_curve.scene, -1);  // every scene
-    EXPECT_EQ(parse({"light"}).light_curve.stills, "");
-
-    // The scale: 1 unless asked, on each command that draws the show, both ends of its range
-    // taken as written.
-    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-             {"frame", "--time", "5", "-o", "f.png"},
-             {"frames", "--from", "0", "--to", "1", "--fps", "2", "-o", "d"},
-             {"video", "-o", "c.mkv"}}) {
-        EXPECT_EQ(parse(words).scale, 1.f) << words[0];
-        for (const auto& [value, scale] : {std::pair{"0.25", .25f}, std::pair{" .5 ", .5f}, std::pair{"1", 1.f},
-                                           std::pair{"0.42", .42f}}) {
-            std::vector<std::string> asking = words;
-            asking.insert(asking.end(), {"--scale", value});
-            const ExportRequest request = parse(asking);
-            EXPECT_EQ(request.error, "") << words[0] << " --scale " << value;
-            EXPECT_EQ(request.scale, scale) << words[0] << " --scale " << value;
-        }
-    }
-    const ExportRequest upscale = parse({"upscale", "--size", "32x18", "--scale", "0.3", "--times", "7", "--scene",
-                                         "spherical_slicing_interleave", "--stills", "figures"});
-    EXPECT_EQ(upscale.error, "");
-    EXPECT_EQ(upscale.command, Command::upscale);
-    EXPECT_EQ(upscale.upscale, (UpscaleRequest{32, 18, .3f, 7, SCENE_SPHERICAL_SLICING_INTERLEAVE, "figures"}));
-    EXPECT_EQ(parse({"upscale"}).upscale, (UpscaleRequest{320, 180, .5f, 4, -1, ""}));
-}
-
-TEST(ExportRequest, EveryCommandExplainsItsOptionsWithHelp) {
-    const struct {
-        const char* command;
-        std::vector<const char*> options;
-    } commands[] = {
-        {"frame", {"--time", "--size", "--target", "--scene", "--scene-time", "--light", "--scale", "-o"}},
-        {"frames", {"--from", "--to", "--fps", "--size", "--light", "--scale", "-o"}},
-        {"video", {"--from", "--to", "--fps", "--size", "--crf", "--part", "--light", "--scale", "-o"}},
-        {"join", {"-o"}},
-        {"timeline", {}},
-        {"audio", {"-o"}},
-        {"atlas", {"-o"}},
-        {"bench", {"--size", "--frames", "--light"}},
-        {"clock", {"--seconds"}},
-        {"ab", {"--shaders", "--size", "--times", "--scene", "--repeat", "--glow-only"}},
-        {"profile", {"--size", "--scene", "--times", "--repeat"}},
-        {"light", {"--size", "--faces", "--times", "--scene", "--repeat", "--stills"}},
-        {"upscale", {"--size", "--scale", "--times", "--scene", "--stills"}},
-    };
-    for (const auto& c : commands) {
-        // Help wins over missing or bad values, wherever it stands among the options.
-        for (const std::vector<std::string>& words :
-             {std::vector<std::string>{c.command, "--help"}, {c.command, "--size", "0x0", "-h"}}) {
-            const ExportRequest request = parse(words);
-            const bool takes_size =
-                std::find_if(c.options.begin(), c.options.end(), [](const char* o) { return std::string(o) == "--size"; }) !=
-                c.options.end();
-            if (words[1] == "--size" && !takes_size) continue;
-            EXPECT_EQ(request.error, "") << c.command;
-            EXPECT_EQ(request.command, Command::help) << c.command;
-            for (const char* option : c.options)
-                EXPECT_NE(request.help.find(std::string(option) + " "), std::string::npos) << c.command << option;
-        }
-    }
-    const ExportRequest top = parse({"--help"});
-    for (const auto& c : commands) EXPECT_NE(top.help.find(c.command), std::string::npos) << c.command;
-
-    // Stray words next to help, and options of another command, are still refused.
-    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-             {"frame", "--help", "junk"}, {"audio", "--frames", "3", "--help"}, {"-h", "x"}})
-        EXPECT_NE(parse(words).error, "") << words[0];
-
-    const Exit help = run("frame --help");
-    EXPECT_EQ(help.code, 0) << help.err;
-    EXPECT_NE(help.out.find("--scene-time"), std::string::npos) << help.out;
-    EXPECT_EQ(help.err, "");
-}
-
-TEST(ExportRequest, EveryDefaultTheHelpStatesIsTheOneUsed) {
-    // Each command with what it needs besides the options with defaults.
-    const std::vector<std::vector<std::string>> commands = {
-        {"frame", "--time", "5", "-o", "f.png"}, {"frames", "--from", "0", "--to", "1", "--fps", "2", "-o", "d"},
-        {"video", "-o", "c.mkv"}, {"join", "p.mkv", "-o", "c.mkv"}, {"timeline"}, {"audio", "-o", "a.wav"},
-        {"atlas", "a", "-o", "a.png"}, {"bench"}, {"clock"}, {"ab", "--shaders", "s"}, {"profile"}, {"light"},
-        {"upscale"}};
-    std::vector<std::string> stated;
-    for (const std::vector<std::string>& words : commands) {
-        const ExportRequest plain = parse(words);
-        ASSERT_EQ(plain.error, "") << words[0];
-        std::vector<std::string> asking = {words[0], "--help"};
-        std::istringstream help(parse(asking).help);
-        // An option's line: its name first, "(default X)" at its end.
-        for (std::string line; std::getline(help, line);) {
-            const size_t at = line.find("(default ");
-            std::istringstream fields(line);
-            std::string option;
-            fields >> option;
-            if (at == std::string::npos || option.rfind("-", 0) != 0) continue;
-            const std::string value = line.substr(at + 9, line.find(')', at) - at - 9);
-            std::vector<std::string> given = words;
-            given.insert(given.end(), {option, value});
-            const ExportRequest explicit_default = parse(given);
-            EXPECT_EQ(explicit_default.error, "") << words[0] << " " << option << " " << value;
-            EXPECT_TRUE(explicit_default == plain) << words[0] << ": the help says " << option << " defaults to " << value
-                                                   << ", the command uses something else";
-            stated.push_back(words[0] + " " + option + " " + value);
-        }
-    }
-    // The ones people read most, as the README also gives them.
-    for (const char* expected : {"ab --repeat 3", "ab --size 128x72", "video --crf 18", "video --from 0.42",
-                                 "video --to 196", "video --fps 60", "bench --frames 5", "clock --seconds 3",
-                                 "profile --size 160x90", "profile --repeat 3", "frame --light exact",
-                                 "bench --light exact", "frame --scale 1", "video --scale 1", "upscale --scale 0.5",
-                                 "upscale --size 320x180", "upscale --times 4"})
-        EXPECT_NE(std::find(stated.begin(), stated.end(), expected), stated.end()) << expected;
-}
-
-TEST(ExportRequest, AnyArgumentsGiveARecordOrOneShortLine) {
-    const std::string huge(1 << 20, '7');
-    const std::string huge_size = huge + "x1";
-    const std::vector<std::vector<const char*>> argvs = {
-        {},
-        {"vantorel-export", ""},
-        {"vantorel-export", "frame", "-o"},
-        {"vantorel-export", "frame", "--time"},
-        {"vantorel-export", "timeline", huge.c_str()},
-        {"vantorel-export", "timeline", "1\n2"},
-        {"vantorel-export", "frame", "--time", "5", "--scene", "x\ny", "--scene-time", "1", "-o", "f"},
-        {"vantorel-export", "frames", "--from", "-1e300", "--to", "1e300", "--fps", "1e300", "-o", "d"},
-        {"vantorel-export", "frames", "--from", "0", "--to", "1", "--fps", "1e-320", "-o", "d"},
-        {"vantorel-export", "bench", "--frames", huge.c_str()},
-        {"vantorel-export", "frame", "--size", huge_size.c_str(), "--time", "1", "-o", "f"},
-        {"vantorel-export", huge.c_str()},
-    };
-    for (const auto& argv : argvs) {
-        const ExportRequest request = parse_request(static_cast<int>(argv.size()), argv.data(), scene_names);
-        EXPECT_EQ(request.error.find('\n'), std::string::npos) << request.error;
-        EXPECT_LT(request.error.size(), 200u) << request.error.substr(0, 200);
-        if (request.error.empty() && request.command == Command::frames) {
-            EXPECT_GE(request.frame_count, 1);
-            EXPECT_LE(request.frame_count, FRAMES_MAX);
-        }
-    }
-    EXPECT_EQ(parse_request(0, nullptr, scene_names).command, Command::usage);
 }
 
 // The light table at a tiny size: a header, then a row for each scene at the one face size

@@ -10,8 +10,6 @@
 // and compare the two.
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,41 +27,23 @@
 #include "host/exit_codes.h"
 #include "host/show.h"
 #include "tests/gl_state_check.h"
+#include "tests/child_process.h"
 #include "tests/gl_test_context.h"
+#include "tests/png_read.h"
 
 namespace {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;  // top row first
-};
+using Image = PngPicture;
 
-Image read_png(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    Image out;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) return {};
-    return out;
-}
-
-// "NAME=VALUE NAME=VALUE ..." applied to the current environment (an empty value unsets).
-void apply_environment(const std::string& settings) {
+// "NAME=VALUE NAME=VALUE ..." as a child's environment changes: an empty value unsets.
+std::vector<std::string> environment_changes(const std::string& settings) {
+    std::vector<std::string> changes;
     std::istringstream words(settings);
-    std::string word;
-    while (words >> word) {
-        const size_t equals = word.find('=');
-        if (equals == std::string::npos) continue;
-        const std::string name = word.substr(0, equals), value = word.substr(equals + 1);
-        if (value.empty())
-            unsetenv(name.c_str());
-        else
-            setenv(name.c_str(), value.c_str(), 1);
+    for (std::string word; words >> word;) {
+        if (word.find('=') == std::string::npos) continue;
+        changes.push_back(word.back() == '=' ? word.substr(0, word.size() - 1) : word);
     }
+    return changes;
 }
 
 // `vantorel-export frame` at demo time t with the given light, in a child process with the
@@ -78,17 +58,14 @@ Image exporter_still(float t, int width, int height, const char* target, const s
     char time_text[32], size_text[32];
     std::snprintf(time_text, sizeof time_text, "%.9g", t);
     std::snprintf(size_text, sizeof size_text, "%dx%d", width, height);
-    const pid_t child = fork();
-    if (child == 0) {
-        apply_environment(environment);
-        execl(VANTOREL_EXPORT, VANTOREL_EXPORT, "frame", "--time", time_text, "--size", size_text, "--target",
-              target, "--light", light == Light::map ? "map" : "exact", "-o", path, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    Launch launch{VANTOREL_EXPORT,
+                  {"frame", "--time", time_text, "--size", size_text, "--target", target, "--light",
+                   light == Light::map ? "map" : "exact", "-o", path}};
+    launch.env = environment_changes(environment);
+    const Exit exit = run(launch);
+    std::fputs(exit.err.c_str(), stderr);
     Image image;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) image = read_png(path);
+    if (exit.code == 0) image = png_read_file(path);
     unlink(path);
     return image;
 }

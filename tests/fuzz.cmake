@@ -21,11 +21,13 @@ function(vantorel_fuzz name corpus seconds)
 endfunction()
 
 vantorel_fuzz(show_size_fuzz show_size 10
-              fuzz/show_size_fuzz.cpp ${CMAKE_SOURCE_DIR}/host/command_line.cpp)
-# The command line's file compiled here with the fuzzer's coverage, in the show's scope.
+              fuzz/show_size_fuzz.cpp ${CMAKE_SOURCE_DIR}/host/command_line.cpp
+              ${CMAKE_SOURCE_DIR}/direction/configured_size.cpp)
+# The command line's files compiled here with the fuzzer's coverage, in the show's scope.
 target_include_directories(show_size_fuzz PRIVATE $<TARGET_PROPERTY:vantorel_show,INCLUDE_DIRECTORIES>)
-# The exporter's own request library, compiled once with the fuzzer's coverage (which the
-# exporter of this build carries along unused); the scene names come from the timeline.
-target_compile_options(vantorel_export_request PRIVATE -fsanitize=fuzzer-no-link)
+# The exporter's library (its command table, command line and commands), compiled once with
+# the fuzzer's coverage (which the exporter of this build carries along unused); the scene
+# names come from the timeline.
+target_compile_options(vantorel_export PRIVATE -fsanitize=fuzzer-no-link)
 vantorel_fuzz(export_args_fuzz export_args 30 fuzz/export_args_fuzz.cpp)
-target_link_libraries(export_args_fuzz PRIVATE vantorel_export_request vantorel_show)
+target_link_libraries(export_args_fuzz PRIVATE vantorel_export)

@@ -3,6 +3,7 @@ vantorel_test(timeline_test timeline_test.cpp UNIT)
 vantorel_test(program_build_test program_build_test.cpp GL)
 vantorel_test(show_run_test show_run_test.cpp)
 target_compile_definitions(show_run_test PRIVATE VANTOREL_BIN="$<TARGET_FILE:vantorel>")
+target_link_libraries(show_run_test PRIVATE test_support)
 
 # The full-screen prompt on a real X server: a display mode the screen cannot take, and its own.
 add_test(NAME xvfb_full_screen
@@ -19,6 +20,7 @@ set_tests_properties(xvfb_ways_to_end PROPERTIES TIMEOUT 240 ENVIRONMENT "SDL_AU
 
 vantorel_test(clock_probe_test clock_probe_test.cpp SERIAL)
 target_compile_definitions(clock_probe_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:vantorel-export>")
+target_link_libraries(clock_probe_test PRIVATE test_support)
 add_test(NAME pulseaudio_clock
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/pulseaudio_clock.sh $<TARGET_FILE:vantorel-export>)
 set_tests_properties(pulseaudio_clock PROPERTIES TIMEOUT 60 RUN_SERIAL TRUE)

@@ -83,6 +83,44 @@ TEST(CommandLine, OptionsThenSizeFromText) {
     }
 }
 
+// The tools read a size with the show's reader under their own rule: whole sides only,
+// each 1 to 16384, the width's fault reported before the height's.
+TEST(ConfiguredSize, TheToolsRuleTakesWholeSidesWithinTheirRange) {
+    const struct {
+        const char* text;
+        SizeReading reading;
+        int width, height;
+    } cases[] = {
+        {"640x360", SizeReading::ok, 640, 360},
+        {"1x16384", SizeReading::ok, 1, 16384},
+        {"000000000000000000064x036", SizeReading::ok, 64, 36},  // leading zeros are not an overflow
+        {"0x36", SizeReading::out_of_range, 0, 0},
+        {"16385x1", SizeReading::out_of_range, 0, 0},
+        {"99999999999999999999x1", SizeReading::out_of_range, 0, 0},
+        {"0xabc", SizeReading::out_of_range, 0, 0},  // the width first
+        {"64x", SizeReading::not_wxh, 0, 0},
+        {"x36", SizeReading::not_wxh, 0, 0},
+        {"64", SizeReading::not_wxh, 0, 0},
+        {"-64x36", SizeReading::not_wxh, 0, 0},
+        {"+64x36", SizeReading::not_wxh, 0, 0},
+        {" 64x36", SizeReading::not_wxh, 0, 0},
+        {"64X36", SizeReading::not_wxh, 0, 0},
+        {"64x36x2", SizeReading::not_wxh, 0, 0},
+        {"", SizeReading::not_wxh, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ConfiguredSize size{0, 0};
+        EXPECT_EQ(size_from_text(c.text, SizeRule::tools, &size), c.reading) << '"' << c.text << '"';
+        EXPECT_EQ(size.width, c.width) << '"' << c.text << '"';
+        EXPECT_EQ(size.height, c.height) << '"' << c.text << '"';
+    }
+    // The show's rule refuses nothing, these included.
+    for (const auto& c : cases) {
+        ConfiguredSize size;
+        EXPECT_EQ(size_from_text(c.text, SizeRule::show, &size), SizeReading::ok) << '"' << c.text << '"';
+    }
+}
+
 namespace {
 
 // A fake GL: every name resolves to a distinct address unless listed as missing.

@@ -41,10 +41,10 @@ void write(const fs::path& path, const std::string& text) {
 
 TEST(LiveTime, GridStepsAreWholeFramesOfTheShowsTempo) {
     // 60/140 s at 44,100 frames a second; a section is the show's 13.7142857 s.
-    EXPECT_EQ(BEAT_FRAMES * 140, 60 * 44100);
-    EXPECT_NEAR(static_cast<double>(SECTION_FRAMES) / 44100, 13.7142857, 1e-7);
-    EXPECT_NEAR(static_cast<double>(BAR_FRAMES) / 44100, 1.7142857, 1e-7);
-    EXPECT_EQ(GRID_LEAD_FRAMES, position_for_demo_time(0.84));
+    EXPECT_EQ(FRAMES_PER_BEAT * 140, 60 * 44100);
+    EXPECT_NEAR(static_cast<double>(FRAMES_PER_SECTION) / 44100, 13.7142857, 1e-7);
+    EXPECT_NEAR(static_cast<double>(FRAMES_PER_BAR) / 44100, 1.7142857, 1e-7);
+    EXPECT_EQ(DEMO_TIME_OFFSET_FRAMES, position_for_demo_time(0.84));
 }
 
 TEST(LiveTime, JogsMoveByExactlyTheirStepWithinTheSoundtrack) {
@@ -53,13 +53,13 @@ TEST(LiveTime, JogsMoveByExactlyTheirStepWithinTheSoundtrack) {
         int steps;
         int64_t to;
     } cases[] = {
-        {1000000, BEAT_FRAMES, 1, 1018900},
-        {1000000, BEAT_FRAMES, -1, 981100},
-        {1000000, BAR_FRAMES, 1, 1075600},
-        {1000000, SECTION_FRAMES, -1, 395200},
-        {10000, BAR_FRAMES, -1, 0},           // not before the first frame
-        {LAST - 5, BEAT_FRAMES, 1, LAST},     // nor past the last
-        {0, SECTION_FRAMES, 3, 3 * SECTION_FRAMES},
+        {1000000, FRAMES_PER_BEAT, 1, 1018900},
+        {1000000, FRAMES_PER_BEAT, -1, 981100},
+        {1000000, FRAMES_PER_BAR, 1, 1075600},
+        {1000000, FRAMES_PER_SECTION, -1, 395200},
+        {10000, FRAMES_PER_BAR, -1, 0},           // not before the first frame
+        {LAST - 5, FRAMES_PER_BEAT, 1, LAST},     // nor past the last
+        {0, FRAMES_PER_SECTION, 3, 3 * FRAMES_PER_SECTION},
     };
     for (const Case& c : cases) EXPECT_EQ(jog(c.from, c.step, c.steps), c.to) << c.from << " " << c.step;
 }
@@ -81,10 +81,10 @@ TEST(LiveTime, BarsAndBeatsCountFromDemoTimeZero) {
         int beat;
     } cases[] = {
         {0, 1, 1},                                          // demo time 0.42 lies in the first beat
-        {BEAT_FRAMES - GRID_LEAD_FRAMES - 1, 1, 1},         // the last frame of beat 1
-        {BEAT_FRAMES - GRID_LEAD_FRAMES, 1, 2},             // demo time 60/140 exactly
-        {BAR_FRAMES - GRID_LEAD_FRAMES, 2, 1},
-        {SECTION_FRAMES - GRID_LEAD_FRAMES + 3 * BEAT_FRAMES, 9, 4},
+        {FRAMES_PER_BEAT - DEMO_TIME_OFFSET_FRAMES - 1, 1, 1},         // the last frame of beat 1
+        {FRAMES_PER_BEAT - DEMO_TIME_OFFSET_FRAMES, 1, 2},             // demo time 60/140 exactly
+        {FRAMES_PER_BAR - DEMO_TIME_OFFSET_FRAMES, 2, 1},
+        {FRAMES_PER_SECTION - DEMO_TIME_OFFSET_FRAMES + 3 * FRAMES_PER_BEAT, 9, 4},
     };
     for (const Case& c : cases) {
         const BarBeat bb = bar_beat(c.position);
@@ -97,11 +97,11 @@ TEST(LiveTime, SectionLoopHoldsTheSectionOfThePosition) {
     // Demo time 62 lies in the fifth section (54.857 to 68.571).
     const Loop loop = section_loop(position_for_demo_time(62.0));
     EXPECT_TRUE(loop.on);
-    EXPECT_EQ(loop.in, 4 * SECTION_FRAMES - GRID_LEAD_FRAMES);
-    EXPECT_EQ(loop.out, 5 * SECTION_FRAMES - GRID_LEAD_FRAMES);
+    EXPECT_EQ(loop.in, 4 * FRAMES_PER_SECTION - DEMO_TIME_OFFSET_FRAMES);
+    EXPECT_EQ(loop.out, 5 * FRAMES_PER_SECTION - DEMO_TIME_OFFSET_FRAMES);
     // The first section starts before the sound: its loop starts at the first frame.
     EXPECT_EQ(section_loop(5).in, 0);
-    EXPECT_EQ(section_loop(5).out, SECTION_FRAMES - GRID_LEAD_FRAMES);
+    EXPECT_EQ(section_loop(5).out, FRAMES_PER_SECTION - DEMO_TIME_OFFSET_FRAMES);
     // The last ends with the soundtrack.
     EXPECT_EQ(section_loop(LAST).out, LAST);
     EXPECT_LE(section_loop(LAST).in, LAST);
@@ -123,12 +123,12 @@ TEST(LiveKeys, EachKeyAsksForItsAction) {
         const char* name;
     };
     const Case cases[] = {
-        {{Key::left}, LiveAction::jog, BEAT_FRAMES, -1, "beat back"},
-        {{Key::right, true, false}, LiveAction::jog, BAR_FRAMES, 1, "bar on"},
-        {{Key::left, false, true}, LiveAction::jog, SECTION_FRAMES, -1, "section back"},
-        {{Key::right, true, true}, LiveAction::jog, SECTION_FRAMES, 1, "section on"},  // Ctrl wins
-        {{Key::page_up, true, false}, LiveAction::jog, SECTION_FRAMES, -1, "section back"},
-        {{Key::page_down}, LiveAction::jog, SECTION_FRAMES, 1, "section on"},
+        {{Key::left}, LiveAction::jog, FRAMES_PER_BEAT, -1, "beat back"},
+        {{Key::right, true, false}, LiveAction::jog, FRAMES_PER_BAR, 1, "bar on"},
+        {{Key::left, false, true}, LiveAction::jog, FRAMES_PER_SECTION, -1, "section back"},
+        {{Key::right, true, true}, LiveAction::jog, FRAMES_PER_SECTION, 1, "section on"},  // Ctrl wins
+        {{Key::page_up, true, false}, LiveAction::jog, FRAMES_PER_SECTION, -1, "section back"},
+        {{Key::page_down}, LiveAction::jog, FRAMES_PER_SECTION, 1, "section on"},
         {{Key::space, true, true}, LiveAction::play_pause, 0, 0, nullptr},
         {{Key::home}, LiveAction::home, 0, 0, nullptr},
         {{Key::l}, LiveAction::loop_section, 0, 0, nullptr},
@@ -253,6 +253,9 @@ TEST(LiveOptions, ReadsSizeAndFolderAndRefusesTheRest) {
         {{"640x360"}, true, 640, 360, ""},
         {{"--shaders", "/tmp/s", "320x180"}, true, 320, 180, "/tmp/s"},
         {{"--shaders=/x"}, true, 1920, 1080, "/x"},
+        {{"0640x0360"}, true, 640, 360, ""},  // the exporter's --size reads it so too
+        {{"--help"}, true, 1920, 1080, ""},
+        {{"--help", "fullscreen"}, false, 0, 0, ""},
         {{"--shaders"}, false, 0, 0, ""},
         {{"--shaders="}, false, 0, 0, ""},
         {{"0x360"}, false, 0, 0, ""},

@@ -40,8 +40,8 @@ TEST(LiveVoice, SeekPlaysFromThatFrameAndPauseHoldsBoth) {
     const int64_t target = position_for_demo_time(62.0);
     live_voice_seek(target);
     EXPECT_EQ(live_voice_position(), target);
-    live_voice_seek(jog(live_voice_position(), BAR_FRAMES, 1));
-    EXPECT_EQ(live_voice_position(), target + BAR_FRAMES);
+    live_voice_seek(jog(live_voice_position(), FRAMES_PER_BAR, 1));
+    EXPECT_EQ(live_voice_position(), target + FRAMES_PER_BAR);
     live_voice_seek(target);
 
     live_voice_set_paused(false);

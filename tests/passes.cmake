@@ -1,6 +1,10 @@
 vantorel_test(passes_test passes_test.cpp GL)
 find_package(PNG REQUIRED)
 vantorel_test(export_test export_test.cpp)
+# The exporter's command line in this process, under the sanitizers too.
+vantorel_test(export_request_test export_request_test.cpp UNIT)
+target_link_libraries(export_request_test PRIVATE vantorel_export)
+target_compile_definitions(export_request_test PRIVATE VANTOREL_EXPORT_SEEDS="${CMAKE_CURRENT_SOURCE_DIR}/fuzz/export_args")
 # GNU parallel runs the parts of a split capture as the README's recipe does.
 find_program(VANTOREL_PARALLEL parallel)
 target_compile_definitions(export_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:vantorel-export>"
@@ -10,7 +14,7 @@ target_compile_definitions(export_test PRIVATE VANTOREL_EXPORT="$<TARGET_FILE:va
 # The clips `video` writes are read back with FFmpeg's own demuxers and decoders.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG_READ REQUIRED IMPORTED_TARGET libavcodec libavformat libswscale libavutil)
-target_link_libraries(export_test PRIVATE PNG::PNG PkgConfig::FFMPEG_READ vantorel_export_request
+target_link_libraries(export_test PRIVATE test_support PkgConfig::FFMPEG_READ vantorel_export
                       vantorel_picture_compare)
 
 # The README's Slurm recipe on a one-node Slurm of this machine, in namespaces of its own

@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -23,8 +19,7 @@
 #include "audio/soundtrack.h"
 #include "host/exit_codes.h"
 #include "host/show.h"
-
-extern char** environ;
+#include "tests/child_process.h"
 
 namespace {
 
@@ -34,46 +29,21 @@ struct Finished {
 };
 
 // Runs the show binary with extra environment entries; optionally sends a signal after
-// a delay. stderr is captured to a file.
+// a delay. stderr is captured.
 Finished run_binary(const std::vector<std::string>& args, const std::vector<std::string>& env,
                     int signal_after_ms = -1) {
-    const std::string err_path = ::testing::TempDir() + "show_err_" + std::to_string(getpid()) + ".txt";
-    std::vector<std::string> env_text;
-    // The given entries replace inherited ones of the same name.
-    auto overridden = [&env](const std::string& entry) {
-        for (const auto& e : env)
-            if (entry.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
-        return false;
-    };
-    for (char** e = environ; *e != nullptr; ++e)
-        if (!overridden(*e)) env_text.emplace_back(*e);
-    for (const auto& e : env) env_text.push_back(e);
-    std::vector<char*> envp, argv;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> arg_text = {VANTOREL_BIN};
-    arg_text.insert(arg_text.end(), args.begin(), args.end());
-    for (auto& a : arg_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
+    Launch launch{VANTOREL_BIN, args};
+    launch.env = env;
+    const Child child = start(launch);
     Finished result;
-    if (posix_spawn(&pid, VANTOREL_BIN, &actions, nullptr, argv.data(), envp.data()) != 0) return result;
-    posix_spawn_file_actions_destroy(&actions);
+    if (child.pid < 0) return result;
     if (signal_after_ms >= 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(signal_after_ms));
-        kill(pid, SIGTERM);
+        kill(child.pid, SIGTERM);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream in(err_path);
-    std::stringstream text;
-    text << in.rdbuf();
-    result.err = text.str();
+    const Exit exit = finish(child);
+    result.exit_code = exit.signal != 0 ? 128 + exit.signal : exit.code;
+    result.err = exit.err;
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include "direction/targets.h"
 #include "direction/timeline.h"
+#include "tools/export/clip_frames.h"
 #include "tools/export/light_curve.h"
 #include "tools/export/scene_upscale.h"
 #include "tools/export/shader_ab.h"
@@ -19,18 +20,19 @@ enum class Command { usage, help, frame, frames, video, join, timeline, audio, a
 constexpr int EXIT_FAILED = 1;  // the work could not be done
 constexpr int EXIT_USAGE = 2;   // bad command, option or value
 
-constexpr long FRAMES_MAX = 10'000'000;  // most frames one `frames` run may write
 constexpr double CLOCK_SECONDS_MAX = 3600;
 
-extern const char REQUEST_USAGE[];
+// The usage printed when no command is given: each command's line from the command table.
+std::string request_usage();
 
 struct ExportRequest {
-    Command command = Command::usage;  // usage: no command given, print REQUEST_USAGE
+    Command command = Command::usage;  // usage: no command given, print request_usage()
     std::string error;                 // one line when the command line is refused (exit 2)
     std::string help;                  // help: the text --help prints
 
-    // Every option's default is in the options' table (request.cpp), which also gives it
-    // to --help: the values here are only what a command without that option holds.
+    // Every option's default is where the option is added (request_options.cpp), which
+    // also gives it to --help: the values here are only what a command without that
+    // option holds.
     std::string output;  // -o: a file, "-" for standard output, or the folder of `frames`
     int width = 0, height = 0;
     Light light = Light::exact;  // frame, frames, video and bench
@@ -65,31 +67,17 @@ struct ExportRequest {
 // Reads argv[1] on (argv[0] is the program). scene_names are the names --scene accepts.
 ExportRequest parse_request(int argc, const char* const* argv, std::span<const char* const> scene_names);
 
-// The frames from `from` to `to` (not before it) inclusive at fps a second, a thousandth of
-// a frame short of the next whole frame still counting as reaching it, so an end time
-// printed to nine digits gets its frame; nothing when above FRAMES_MAX.
-std::optional<long> frames_count(double from, double to, double fps);
-
-// The frames of a clip from `from` up to `to` (not reaching it) at fps a second, a frame
-// within a thousandth of `to` counting as reaching it, so clips of adjacent ranges never
-// share a frame; nothing when above FRAMES_MAX.
-std::optional<long> clip_frame_count(double from, double to, double fps);
-
-// The frames of part k (from 1) of n of a clip of `frames` frames: split at whole frames,
-// the counts differing by at most one.
-struct FrameSpan {
-    long first = 0, count = 0;
-};
-FrameSpan part_span(long frames, long k, long n);
-
-// The demo time of frame k, computed in double so late frames do not drift.
-float frames_time(double from, double fps, long k);
-
-// A time as the exporter reads one: a number with optional white space around it, taken
-// as strtof gives it; false for anything else, an overflow or a value that is not finite.
-// The whole of text counts, an embedded NUL included.
+// A time as the exporter reads one: a number with optional white space around it, as
+// CLI11 reads a float; false for anything else, an overflow or a value that is not
+// finite. The whole of text counts, an embedded NUL included.
 bool parse_time_text(const std::string& text, float* value);
 
 // A refused value as a message shows it: quoted, on one line however it was written
 // (control bytes become '?'), and cut short after 64 bytes.
 std::string shown_value(const std::string& text);
+
+// A refusal of the command line, thrown by the option checks and caught by parse_request.
+struct RequestRefusal {
+    std::string message;
+};
+[[noreturn]] void refuse(const std::string& message);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "assets/soundtrack_grid.h"
+#include "audio/clock.h"
 #include "tools/common/output_file.h"
 
 struct AVCodecContext;
@@ -16,8 +18,9 @@ struct AVPacket;
 struct AVStream;
 struct SwsContext;
 
-// The demo time of the soundtrack's first frame (the show's clock counts from it).
-constexpr double SOUNDTRACK_START = 0.42;
+// The demo time of the soundtrack's first frame (the show's clock counts from it), as a
+// double: the double nearest 0.42.
+constexpr double SOUNDTRACK_START = static_cast<double>(DEMO_TIME_OFFSET_FRAMES) / SAMPLE_RATE;
 
 struct VideoClip {
     int width = 0, height = 0;  // both even

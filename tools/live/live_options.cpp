@@ -1,53 +1,66 @@
 #include "tools/live/live_options.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
+#include <string>
+#include <vector>
 
-const char* const LIVE_USAGE =
-    "usage: vantorel-live [WxH] [--shaders DIR]\n"
-    "  WxH            the configured size the show is drawn at (default 1920x1080)\n"
-    "  --shaders DIR  the shaders folder to read and watch (default: the shaders folder\n"
-    "                 beside the program, else the source tree's)\n";
+#include <CLI/CLI.hpp>
+
+#include "direction/configured_size.h"
 
 namespace {
 
-// One side of a size: decimal digits only, 1 to 16384.
-bool side(const std::string& text, int* value) {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    *value = std::atoi(text.c_str());
-    return *value >= 1 && *value <= 16384;
-}
+// The parser, reading into options: the configured size as a word, the shaders folder.
+struct LiveParser {
+    CLI::App app{"Shows the show in a window, its time held, looped and jogged from a panel, its shaders "
+                 "reloaded as they are saved.",
+                 "vantorel-live"};
+    std::string size_text;
+
+    explicit LiveParser(LiveOptions* options) {
+        // Help is a flag of our own: a stray word next to it is refused like any other.
+        app.set_help_flag();
+        app.add_flag("-h,--help", options->help)->description("print this help and exit");
+        app.add_option("WxH", size_text, "the configured size the show is drawn at (default 1920x1080)")
+            ->type_name("")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    ConfiguredSize size;
+                    if (size_from_text(text, SizeRule::tools, &size) == SizeReading::ok) return std::string();
+                    return "'" + text + "' is not WxH with each side 1 to " + std::to_string(SIZE_SIDE_MAX);
+                },
+                ""));
+        app.add_option("--shaders", options->shaders, "the shaders folder to read and watch (default: the shaders folder beside the program, else the source tree's)")
+            ->option_text("DIR")
+            ->type_name("DIR")
+            ->check(CLI::Validator(
+                [](std::string& text) { return text.empty() ? std::string("needs a folder") : std::string(); }, ""));
+    }
+};
 
 }  // namespace
 
+std::string live_usage() {
+    LiveOptions unused;
+    return LiveParser(&unused).app.help();
+}
+
 bool live_options_read(int count, const char* const* words, LiveOptions* options, std::string* error) {
-    bool size_seen = false;
-    for (int i = 0; i < count; ++i) {
-        const std::string word = words[i];
-        if (word == "--help" || word == "-h") {
-            options->help = true;
-        } else if (word == "--shaders" || word.rfind("--shaders=", 0) == 0) {
-            const bool joined = word.size() > 9;
-            if (!joined && i + 1 == count) {
-                *error = "--shaders needs a folder";
-                return false;
-            }
-            options->shaders = joined ? word.substr(10) : std::string(words[++i]);
-            if (options->shaders.empty()) {
-                *error = "--shaders needs a folder";
-                return false;
-            }
-        } else if (!size_seen && word.find('x') != std::string::npos && word[0] != '-') {
-            const size_t x = word.find('x');
-            if (!side(word.substr(0, x), &options->width) || !side(word.substr(x + 1), &options->height)) {
-                *error = "the size must be WxH, each side 1 to 16384: " + word;
-                return false;
-            }
-            size_seen = true;
-        } else {
-            *error = "unexpected word: " + word;
-            return false;
-        }
+    LiveParser parser(options);
+    // The parser takes its words from the back.
+    std::vector<std::string> args(words, words + count);
+    std::reverse(args.begin(), args.end());
+    try {
+        parser.app.parse(args);
+    } catch (const CLI::Error& failure) {
+        *error = failure.what();
+        return false;
+    }
+    if (!parser.size_text.empty()) {
+        ConfiguredSize size;
+        size_from_text(parser.size_text, SizeRule::tools, &size);
+        options->width = size.width;
+        options->height = size.height;
     }
     return true;
 }

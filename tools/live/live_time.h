@@ -5,13 +5,11 @@
 
 #include <cstdint>
 
-constexpr int64_t BEAT_FRAMES = 18900;
-constexpr int64_t BAR_FRAMES = 4 * BEAT_FRAMES;
-constexpr int64_t SECTION_FRAMES = 32 * BEAT_FRAMES;
+#include "assets/soundtrack_grid.h"
+#include "audio/clock.h"
 
-// The grid counts from demo time 0, which lies 0.42 s (18,522 frames) before the sound's
-// first frame.
-constexpr int64_t GRID_LEAD_FRAMES = 18522;
+// The grid counts from demo time 0, which lies DEMO_TIME_OFFSET_FRAMES (audio/clock.h)
+// before the sound's first frame.
 
 // A sound position kept within the soundtrack: 0 to its frame count.
 int64_t clamp_position(int64_t frames);

@@ -243,11 +243,11 @@ int main(int argc, char** argv) {
     LiveOptions options;
     std::string error;
     if (!live_options_read(argc - 1, argv + 1, &options, &error)) {
-        std::fprintf(stderr, "vantorel-live: %s\n%s", error.c_str(), LIVE_USAGE);
+        std::fprintf(stderr, "vantorel-live: %s\n%s", error.c_str(), live_usage().c_str());
         return 2;
     }
     if (options.help) {
-        std::printf("%s", LIVE_USAGE);
+        std::printf("%s", live_usage().c_str());
         return 0;
     }
     if (options.shaders.empty()) options.shaders = default_shaders_folder();
