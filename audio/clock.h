@@ -14,10 +14,6 @@ constexpr int64_t DEMO_TIME_OFFSET_FRAMES =
 // The run ends after the first frame whose demo time exceeds this.
 constexpr float DEMO_END_TIME = 196.0f;
 
-// Demo time 0 lies this long before the soundtrack's first frame: 0.42 s, 18,522 frames.
-constexpr float DEMO_TIME_OFFSET = 0.42f;
-constexpr int64_t DEMO_TIME_OFFSET_FRAMES = 18522;
-
 float demo_time_from_frames(uint64_t frames_played);
 
 // The demo time now, from the playing voice (or the fallback clock).

@@ -3,7 +3,11 @@
 
 #include <cstddef>
 
-constexpr size_t SOUNDTRACK_BLOCK_BYTES = 34653256;  // SOUNDTRACK_BYTES, checked where both are seen
+#include "assets/soundtrack_grid.h"
+
+// SOUNDTRACK_BYTES, which audio/soundtrack.h declares beside the const bytes this block
+// stands in for (checked where both are seen).
+constexpr size_t SOUNDTRACK_BLOCK_BYTES = static_cast<size_t>(SOUNDTRACK_LENGTH) * 4;
 
 // The block behind soundtrack_pcm, for writing.
 unsigned char* soundtrack_block();
