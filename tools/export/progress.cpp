@@ -31,6 +31,14 @@ std::string progress_text(const Progress& progress, long long done, long long to
     return text;
 }
 
+// On a terminal: text drawn over the line before (spaces over what is left of a longer
+// one), the line ended when `last`.
+void redraw(Progress* progress, const std::string& text, bool last) {
+    const int drawn = static_cast<int>(text.size());
+    write_out("\r" + text + std::string(std::max(progress->drawn - drawn, 0), ' ') + (last ? "\n" : ""));
+    progress->drawn = last ? 0 : drawn;
+}
+
 }  // namespace
 
 Progress progress_on_stderr(std::string label) {
@@ -44,10 +52,7 @@ Progress progress_on_stderr(std::string label) {
 void progress_show(Progress* progress, long long done, long long total, const std::string& detail) {
     const std::string text = progress_text(*progress, done, total, detail);
     if (progress->terminal) {
-        // Spaces over what is left of a longer line before.
-        const int drawn = static_cast<int>(text.size());
-        write_out("\r" + text + std::string(std::max(progress->drawn - drawn, 0), ' ') + (done >= total ? "\n" : ""));
-        progress->drawn = done >= total ? 0 : drawn;
+        redraw(progress, text, done >= total);
         return;
     }
     const int tenths = static_cast<int>(10 * done / std::max(total, 1LL));
@@ -63,9 +68,7 @@ void progress_show(Progress* progress, long long done, long long total, const st
 void progress_end(Progress* progress, const std::string& text) {
     const std::string line = progress->label + text;
     if (progress->terminal) {
-        const int drawn = static_cast<int>(line.size());
-        write_out("\r" + line + std::string(std::max(progress->drawn - drawn, 0), ' ') + "\n");
-        progress->drawn = 0;
+        redraw(progress, line, true);
         return;
     }
     write_out(line + "\n");
